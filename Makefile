@@ -1,0 +1,60 @@
+# Set-up and everyday commands. `make play` builds the game and starts it in
+# a window; `make test` builds everything and runs the whole suite twice: in
+# the normal build and under AddressSanitizer and UndefinedBehaviorSanitizer.
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
+	libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool imagemagick
+SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+.PHONY: play test deps bench fuzz install clean
+
+play: deps
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRAXOMEL_TESTS=OFF
+	cmake --build build/release -j$(JOBS) --target braxomel
+	./build/release/braxomel
+
+test: deps
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build/test -j$(JOBS)
+	cd build/test && ctest --output-on-failure -j$(JOBS)
+	cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DBRAXOMEL_SANITIZE=ON
+	cmake --build build/sanitize -j$(JOBS)
+	cd build/sanitize && $(SANITIZER_ENV) ctest --output-on-failure -j$(JOBS)
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
+
+# Fuzzes the script parser for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600).
+# New inputs it finds go to build/fuzz/corpus; fuzz/corpus holds the seeds.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+		-DBRAXOMEL_FUZZ=ON -DBRAXOMEL_TESTS=OFF
+	cmake --build build/fuzz -j$(JOBS) --target script_fuzz
+	mkdir -p build/fuzz/corpus
+	./build/fuzz/script_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=5 \
+		-rss_limit_mb=1024 -dict=fuzz/script.dict -print_final_stats=1 build/fuzz/corpus fuzz/corpus
+
+bench: deps
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release
+	cmake --build build/bench -j$(JOBS) --target braxomel_bench
+	./build/bench/braxomel_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+
+# Installs whatever of the packages above is missing (Debian 12).
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+		if [ "$$(id -u)" = 0 ]; then \
+			apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+		else \
+			echo "Some packages are missing. Install them with:"; \
+			echo "  sudo apt-get install -y$$missing"; \
+			exit 1; \
+		fi; \
+	fi
+
+clean:
+	rm -rf build

@@ -1,0 +1,6 @@
+#pragma once
+
+void FillRowStart();
+void RenderWell();
+void AdvanceFlicker();
+void ComputeShift();

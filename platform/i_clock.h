@@ -1,0 +1,21 @@
+// The time of day as the PC's timer gave it: seconds since midnight, moved on
+// in whole timer ticks (65,536 / 1,193,182 s) and reported in hundredths.
+// Game time is frames / fps, so the same frames always read the same clock.
+#pragma once
+#include <cstdint>
+
+void I_SetClockStart(double secondsSinceMidnight);
+double I_ClockStart();
+void I_SetFramesPerSecond(int fps);
+int I_FramesPerSecond();
+
+// Frame boundaries passed since program start.
+int64_t I_FrameCount();
+void I_SetFrameCount(int64_t frames);
+
+// The clock reading at a given frame; and at the current one.
+double I_ClockAtFrame(int64_t frame);
+double I_ClockNow();
+
+// Seconds since midnight for the local time of day, to the millisecond.
+double I_TimeOfDay();

@@ -1,0 +1,134 @@
+#include "test_support.h"
+
+#include <png.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "i_keyboard.h"
+#include "i_script.h"
+#include "rules/game_state.h"
+#include "shell/screen_services.h"
+
+extern char** environ;
+
+void StartTestMachine(const MachineConfig& config, bool graphicsMode) {
+	std::string error;
+	if (!I_StartMachine(config, &error)) {
+		std::fprintf(stderr, "test machine: %s\n", error.c_str());
+		std::abort();
+	}
+	ResetGameState();
+	if (graphicsMode) SetGraphicsMode();
+}
+
+void StartTestMachine(double clock, int fps, bool graphicsMode) {
+	MachineConfig config;
+	config.headless = true;
+	config.startClock = clock;
+	config.fps = fps;
+	StartTestMachine(config, graphicsMode);
+}
+
+int RunUntilEnd(const std::function<void()>& routine) {
+	try {
+		routine();
+	} catch (const ProgramEnd& end) {
+		return end.status;
+	}
+	return -1;
+}
+
+void TypeKeys(const std::vector<std::string>& names) {
+	std::string text;
+	for (const std::string& name : names) text += "0 " + name + "\n";
+	Script script;
+	std::string error;
+	if (!I_ParseScript(text, &script, &error)) {
+		std::fprintf(stderr, "TypeKeys: %s\n", error.c_str());
+		std::abort();
+	}
+	for (const ScriptKey& key : script.keys) I_PushKey(key.key);
+}
+
+uint8_t PixelAt(int x, int y) { return I_Screen()[y * kScreenW + x]; }
+
+DacEntry DacAt(int index) { return I_GetDac(index); }
+
+static std::string ReadWhole(const std::string& path) {
+	std::ifstream in(path, std::ios::binary);
+	std::stringstream text;
+	text << in.rdbuf();
+	return text.str();
+}
+
+int RunProgram(const std::vector<std::string>& args, std::string* errorOutput,
+               std::string* standardOutput) {
+	const std::string dir = TempDir("run_program");
+	const std::string outPath = dir + "/stdout", errPath = dir + "/stderr";
+	std::vector<std::string> all{BRAXOMEL_BINARY};
+	all.insert(all.end(), args.begin(), args.end());
+	std::vector<char*> argv;
+	for (std::string& a : all) argv.push_back(a.data());
+	argv.push_back(nullptr);
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+	posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	pid_t pid = 0;
+	const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+	posix_spawn_file_actions_destroy(&actions);
+	if (spawned != 0) return -1;
+	int status = 0;
+	waitpid(pid, &status, 0);
+	if (errorOutput) *errorOutput = ReadWhole(errPath);
+	if (standardOutput) *standardOutput = ReadWhole(outPath);
+	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool ReadPng(const std::string& path, PngPicture* picture) {
+	FILE* file = std::fopen(path.c_str(), "rb");
+	if (!file) return false;
+	png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+	png_infop info = png ? png_create_info_struct(png) : nullptr;
+	bool ok = false;
+	if (png && info && !setjmp(png_jmpbuf(png))) {
+		png_init_io(png, file);
+		png_read_info(png, info);
+		picture->width = static_cast<int>(png_get_image_width(png, info));
+		picture->height = static_cast<int>(png_get_image_height(png, info));
+		picture->bitDepth = png_get_bit_depth(png, info);
+		picture->colourType = png_get_color_type(png, info);
+		png_colorp colours = nullptr;
+		int count = 0;
+		picture->palette.clear();
+		if (png_get_PLTE(png, info, &colours, &count))
+			for (int i = 0; i < count; i++) {
+				picture->palette.push_back(colours[i].red);
+				picture->palette.push_back(colours[i].green);
+				picture->palette.push_back(colours[i].blue);
+			}
+		const size_t rowBytes = png_get_rowbytes(png, info);
+		picture->pixels.assign(rowBytes * picture->height, 0);
+		for (int y = 0; y < picture->height; y++) png_read_row(png, picture->pixels.data() + y * rowBytes, nullptr);
+		ok = true;
+	}
+	png_destroy_read_struct(&png, &info, nullptr);
+	std::fclose(file);
+	return ok;
+}
+
+std::string TempDir(const std::string& name) {
+	const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+	                                  ("braxomel-test-" + std::to_string(getpid())) / name;
+	std::filesystem::remove_all(dir);
+	std::filesystem::create_directories(dir);
+	return dir.string();
+}

@@ -1,0 +1,43 @@
+// Helpers for running the game in-process on the headless machine.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "i_system.h"
+#include "i_video.h"
+
+// A fresh headless machine (clock, fps, no script) and fresh game state,
+// already in the graphics mode unless told otherwise.
+void StartTestMachine(double clock = 0.0, int fps = 35, bool graphicsMode = true);
+// The same with a full configuration (for scripts, shots, frame limits).
+void StartTestMachine(const MachineConfig& config, bool graphicsMode = true);
+
+// Runs a routine that may end the program; returns its exit status, or -1
+// when the routine returned without ending the program.
+int RunUntilEnd(const std::function<void()>& routine);
+
+// Queues keys as the keyboard would: "Left", "Enter", "a", "scan:59" ...
+void TypeKeys(const std::vector<std::string>& names);
+
+// The picture and the palette as they are now.
+uint8_t PixelAt(int x, int y);
+DacEntry DacAt(int index);
+
+// Runs the braxomel program with arguments; returns its exit status and
+// what it wrote to stderr.
+int RunProgram(const std::vector<std::string>& args, std::string* errorOutput = nullptr,
+               std::string* standardOutput = nullptr);
+
+// Reads an indexed PNG; false when it is not one.
+struct PngPicture {
+	int width = 0, height = 0;
+	int bitDepth = 0, colourType = -1;
+	std::vector<uint8_t> pixels;      // width * height indices
+	std::vector<uint8_t> palette;     // 3 bytes per entry
+};
+bool ReadPng(const std::string& path, PngPicture* picture);
+
+// A fresh empty directory for a test's files.
+std::string TempDir(const std::string& name);

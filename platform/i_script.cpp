@@ -1,0 +1,358 @@
+// Key scripts. One item a line:
+//   clock S     seconds since midnight, 0 <= S < 86400, digits with an optional fraction
+//   fps N       frames a second, 1 to 1000
+//   F KEY       the key enters the queue at frame boundary F (never decreasing)
+//   end F       the program ends at boundary F
+// clock and fps come at most once each, before the first key line; end, if
+// present, is the last item. A '#' that is the first character of a field
+// starts a comment running to the end of the line, except in the key field
+// of a key line, so that "12 #" is the key '#'. A '#' inside a field is part
+// of it. Every fault is refused with "line N: what is wrong"; the limits
+// below keep a hostile file from costing much time or memory.
+#include "i_script.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+namespace {
+
+constexpr size_t kMaxLineLength = 1000;
+constexpr size_t kMaxKeyLines = 1000000;
+constexpr uint64_t kMaxFrame = 1000000000000;
+constexpr uint64_t kMaxFileBytes = 64ull << 20;
+constexpr double kSecondsPerDay = 86400.0;
+
+struct NamedKey {
+	const char* name;
+	KeyCode key;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", {13, 0}},    {"Esc", {27, 0}},  {"Space", {32, 0}},
+    {"Tab", {9, 0}},       {"Backspace", {8, 0}},
+    {"Left", {0, 75}},     {"Right", {0, 77}}, {"Up", {0, 72}},
+    {"Down", {0, 80}},
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// Digits only, no sign; false when empty, not digits, or above max.
+bool ParseWhole(std::string_view text, uint64_t max, uint64_t* value) {
+	if (text.empty()) return false;
+	uint64_t result = 0;
+	for (const char c : text) {
+		if (!IsDigit(c)) return false;
+		result = result * 10 + static_cast<uint64_t>(c - '0');
+		if (result > max) {
+			*value = max + 1;  // out of range, but a number
+			return true;
+		}
+	}
+	*value = result;
+	return true;
+}
+
+// digits, optionally '.' and more digits: no sign, exponent, inf or nan.
+bool IsDecimal(std::string_view text) {
+	size_t i = 0;
+	while (i < text.size() && IsDigit(text[i])) i++;
+	if (i == 0) return false;
+	if (i == text.size()) return true;
+	if (text[i] != '.') return false;
+	const size_t fractionStart = ++i;
+	while (i < text.size() && IsDigit(text[i])) i++;
+	return i > fractionStart && i == text.size();
+}
+
+// Fields of one line, with the comment cut off. The line is known to hold
+// only printable characters, spaces and tabs.
+void SplitFields(std::string_view line, std::vector<std::string_view>* fields) {
+	fields->clear();
+	size_t i = 0;
+	while (true) {
+		while (i < line.size() && IsBlank(line[i])) i++;
+		if (i == line.size()) return;
+		const size_t start = i;
+		while (i < line.size() && !IsBlank(line[i])) i++;
+		const std::string_view field = line.substr(start, i - start);
+		const bool keyField = fields->size() == 1 && IsDigit((*fields)[0][0]);
+		if (field[0] == '#' && !keyField) return;
+		fields->push_back(field);
+	}
+}
+
+// The first fault in the line's bytes, or empty.
+std::string CheckBytes(std::string_view line) {
+	if (line.size() > kMaxLineLength)
+		return "line is longer than " + std::to_string(kMaxLineLength) + " characters";
+	for (const char c : line) {
+		const unsigned char byte = static_cast<unsigned char>(c);
+		char hex[8];
+		if (byte == 0) return "NUL byte";
+		if (byte >= 0x80) {
+			std::snprintf(hex, sizeof hex, "0x%02X", byte);
+			return std::string("non-ASCII byte ") + hex;
+		}
+		if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+			std::snprintf(hex, sizeof hex, "0x%02X", byte);
+			return std::string("control character ") + hex;
+		}
+	}
+	return {};
+}
+
+// "char:N" or "scan:N" with N from 1 to 255.
+bool ParseCodedKey(std::string_view text, KeyCode* key, std::string* why) {
+	const bool extended = text.substr(0, 5) == "scan:";
+	const std::string_view number = text.substr(5);
+	const char* what = extended ? "scan code " : "char code ";
+	uint64_t code = 0;
+	if (!ParseWhole(number, 255, &code)) {
+		*why = what + Quoted(number) + " is not a whole number";
+		return false;
+	}
+	if (code < 1 || code > 255) {
+		*why = what + std::string(number) + " is out of range (1 to 255)";
+		return false;
+	}
+	*key = extended ? KeyCode{0, static_cast<uint8_t>(code)} : KeyCode{static_cast<uint8_t>(code), 0};
+	return true;
+}
+
+bool ParseKey(std::string_view text, KeyCode* key, std::string* why) {
+	for (const NamedKey& named : kNamedKeys)
+		if (text == named.name) {
+			*key = named.key;
+			return true;
+		}
+	if (text.size() == 1 && text[0] > ' ' && text[0] < 0x7F) {
+		*key = KeyCode{static_cast<uint8_t>(text[0]), 0};
+		return true;
+	}
+	if (text.substr(0, 5) == "char:" || text.substr(0, 5) == "scan:")
+		return ParseCodedKey(text, key, why);
+	*why = "unknown key " + Quoted(text);
+	return false;
+}
+
+class ScriptParser {
+public:
+	// Takes one line (without its line end); false with a message on a fault.
+	bool Line(std::string_view line, std::string* why) {
+		*why = CheckBytes(line);
+		if (!why->empty()) return false;
+		SplitFields(line, &fields_);
+		if (fields_.empty()) return true;
+		if (ended_) {
+			*why = "text after end";
+			return false;
+		}
+		const std::string_view word = fields_[0];
+		if (IsDigit(word[0])) return KeyLine(why);
+		if (word == "clock") return ClockLine(why);
+		if (word == "fps") return FpsLine(why);
+		if (word == "end") return EndLine(why);
+		*why = "unknown word " + Quoted(word);
+		return false;
+	}
+
+	Script& Result() { return script_; }
+
+private:
+	// Exactly one value after the word.
+	bool OneValue(const char* word, const char* missing, std::string* why) {
+		if (fields_.size() < 2) {
+			*why = std::string(word) + " needs " + missing;
+			return false;
+		}
+		if (fields_.size() > 2) {
+			*why = "extra field " + Quoted(fields_[2]) + " after " + word;
+			return false;
+		}
+		return true;
+	}
+
+	// Only before the first key line, and only once.
+	bool Setting(const char* word, bool given, std::string* why) {
+		if (!script_.keys.empty()) {
+			*why = std::string(word) + " after a key line";
+			return false;
+		}
+		if (given) {
+			*why = std::string(word) + " given twice";
+			return false;
+		}
+		return OneValue(word, "a value", why);
+	}
+
+	bool Frame(std::string_view text, uint64_t* frame, std::string* why) {
+		if (!ParseWhole(text, kMaxFrame, frame)) {
+			*why = "frame " + Quoted(text) + " is not a whole number";
+			return false;
+		}
+		if (*frame > kMaxFrame) {
+			*why = "frame " + std::string(text) + " is out of range (0 to " +
+			       std::to_string(kMaxFrame) + ")";
+			return false;
+		}
+		return true;
+	}
+
+	int64_t LastFrame() const { return script_.keys.empty() ? 0 : script_.keys.back().frame; }
+
+	bool KeyLine(std::string* why) {
+		uint64_t frame = 0;
+		if (!Frame(fields_[0], &frame, why)) return false;
+		if (fields_.size() < 2) {
+			*why = "missing key after frame " + std::string(fields_[0]);
+			return false;
+		}
+		if (fields_.size() > 2) {
+			*why = "extra field " + Quoted(fields_[2]) + " after the key";
+			return false;
+		}
+		const int64_t at = static_cast<int64_t>(frame);
+		if (at < LastFrame()) {
+			*why = "frame " + std::to_string(at) + " is before the previous key's frame " +
+			       std::to_string(LastFrame());
+			return false;
+		}
+		KeyCode key{};
+		if (!ParseKey(fields_[1], &key, why)) return false;
+		if (script_.keys.size() == kMaxKeyLines) {
+			*why = "more than " + std::to_string(kMaxKeyLines) + " key lines";
+			return false;
+		}
+		script_.keys.push_back({at, key});
+		return true;
+	}
+
+	bool ClockLine(std::string* why) {
+		if (!Setting("clock", script_.hasClock, why)) return false;
+		const std::string_view text = fields_[1];
+		double seconds = 0;
+		// from_chars reads the C locale's way whatever the program's locale.
+		if (!IsDecimal(text) ||
+		    std::from_chars(text.data(), text.data() + text.size(), seconds).ec != std::errc()) {
+			*why = "clock " + Quoted(text) + " is not a decimal number";
+			return false;
+		}
+		// Checked on the value read, so a long fraction that rounds up to a
+		// whole day is refused too.
+		if (!(seconds < kSecondsPerDay)) {
+			*why = "clock " + std::string(text) + " is out of range (0 to below 86400)";
+			return false;
+		}
+		script_.hasClock = true;
+		script_.clock = seconds;
+		return true;
+	}
+
+	bool FpsLine(std::string* why) {
+		if (!Setting("fps", script_.hasFps, why)) return false;
+		const std::string_view text = fields_[1];
+		uint64_t fps = 0;
+		if (!ParseWhole(text, 1000, &fps)) {
+			*why = "fps " + Quoted(text) + " is not a whole number";
+			return false;
+		}
+		if (fps < 1 || fps > 1000) {
+			*why = "fps " + std::string(text) + " is out of range (1 to 1000)";
+			return false;
+		}
+		script_.hasFps = true;
+		script_.fps = static_cast<int>(fps);
+		return true;
+	}
+
+	bool EndLine(std::string* why) {
+		if (!OneValue("end", "a frame", why)) return false;
+		uint64_t frame = 0;
+		if (!Frame(fields_[1], &frame, why)) return false;
+		const int64_t at = static_cast<int64_t>(frame);
+		if (at < LastFrame()) {
+			*why = "end frame " + std::to_string(at) + " is before the last key's frame " +
+			       std::to_string(LastFrame());
+			return false;
+		}
+		script_.hasEnd = true;
+		script_.endFrame = at;
+		ended_ = true;
+		return true;
+	}
+
+	Script script_;
+	bool ended_ = false;
+	std::vector<std::string_view> fields_;
+};
+
+}  // namespace
+
+bool I_ParseScript(const std::string& text, Script* script, std::string* error) {
+	ScriptParser parser;
+	std::string why;
+	size_t lineNumber = 0;
+	size_t start = 0;
+	while (start < text.size()) {
+		lineNumber++;
+		size_t end = text.find('\n', start);
+		if (end == std::string::npos) end = text.size();
+		std::string_view line(text.data() + start, end - start);
+		if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+		start = end + 1;
+		if (!parser.Line(line, &why)) {
+			if (error) *error = "line " + std::to_string(lineNumber) + ": " + why;
+			return false;
+		}
+	}
+	*script = std::move(parser.Result());
+	return true;
+}
+
+bool I_LoadScript(const std::string& path, Script* script, std::string* error) {
+	auto fail = [&](const std::string& message) {
+		if (error) *error = message;
+		return false;
+	};
+	const std::string tooBig = "cannot read " + path + ": larger than 64 MiB";
+	std::error_code ignored;
+	if (std::filesystem::is_regular_file(path, ignored) &&
+	    std::filesystem::file_size(path, ignored) > kMaxFileBytes)
+		return fail(tooBig);
+	std::FILE* file = std::fopen(path.c_str(), "rb");
+	if (!file) return fail("cannot open " + path + ": " + std::strerror(errno));
+	// Read with a bound as well: a pipe or a growing file has no size to ask.
+	std::string text;
+	char chunk[65536];
+	size_t got = 0;
+	while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+		if (text.size() + got > kMaxFileBytes) {
+			std::fclose(file);
+			return fail(tooBig);
+		}
+		text.append(chunk, got);
+	}
+	const bool readFailed = std::ferror(file);
+	const int readErrno = errno;
+	std::fclose(file);
+	if (readFailed) return fail("cannot read " + path + ": " + std::strerror(readErrno));
+	return I_ParseScript(text, script, error);
+}
+
+std::string I_KeyName(KeyCode key) {
+	// An ordinary key is named by its character alone, an extended one by its
+	// scan code alone, as the parser builds them.
+	for (const NamedKey& named : kNamedKeys)
+		if (key.ch == 0 ? named.key.ch == 0 && named.key.scan == key.scan : named.key.ch == key.ch)
+			return named.name;
+	if (key.ch == 0) return "scan:" + std::to_string(key.scan);
+	if (key.ch > ' ' && key.ch < 0x7F) return std::string(1, static_cast<char>(key.ch));
+	return "char:" + std::to_string(key.ch);
+}

@@ -1,0 +1,173 @@
+// The game proper: title, size, the preparation of the well and its image,
+// and the frame loop with its keys, gravity and effect timers.
+#include "rules/play_loop.h"
+
+#include <cmath>
+
+#include "effects/flash_fade.h"
+#include "effects/palette_cycle.h"
+#include "effects/render_well.h"
+#include "rules/game_state.h"
+#include "rules/spawn.h"
+#include "rules/well.h"
+#include "screens/choose_size.h"
+#include "screens/title_screen.h"
+#include "shell/screen_services.h"
+
+int32_t WobbleDue, ScrollDue;
+float DropInterval;
+double LastDrop;
+std::string Key;
+
+namespace {
+
+const std::string kLeft{'\0', 'K'};
+const std::string kRight{'\0', 'M'};
+const std::string kDown{'\0', 'P'};
+const std::string kUp{'\0', 'H'};
+const std::string kEsc{'\x1b'};
+const std::string kSpace{' '};
+
+// A clock second at which a timer acts next, halves to even.
+int32_t DeadlineIn(double delay) {
+	return static_cast<int32_t>(std::nearbyint(static_cast<double>(Clock()) + delay));
+}
+
+// Seen from the deadline, a clock that fell back to 0 at midnight reads as
+// the next day, so a timer set before midnight still comes due after it.
+bool IsDue(int32_t deadline) { return ClockSeenFrom(deadline) >= deadline; }
+
+// Both characters of an extended key too, so scan codes that happen to be
+// lower-case letters act as the arrows they resemble.
+std::string UpperCased(std::string text) {
+	for (char& c : text)
+		if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+	return text;
+}
+
+}  // namespace
+
+void RunGame() {
+	TitleScreen();
+	ChooseSize();
+	StartPlay();
+	while (!PlayFrame()) {
+	}
+}
+
+void StartPlay() {
+	CellPx = 5;
+	ImgW = static_cast<int16_t>(CellPx * WellW);
+	ImgH = static_cast<int16_t>(CellPx * WellH);
+	WellLeft = static_cast<int16_t>(160 - ImgW / 2);
+	WellTop = static_cast<int16_t>(100 - ImgH / 2);
+	DropInterval = 1.0f;
+	WobbleLim = 2;
+	WobbleVel = 1;
+	WobbleOfs = 0;
+	ScrollPos = 0;
+	Shift = 0;
+	WobbleOn = false;
+	ScrollOn = false;
+	LastDrop = 0.0;
+	Key.clear();
+
+	// The pixel count is formed in 16 bits; the largest well gives 25,600.
+	const int16_t pixels = static_cast<int16_t>(ImgW * ImgH);
+	CreateImage(WellImage, pixels / 2 + 2);
+	CreateImage(NextImage, 202);
+	Well.Create(WellW, WellH);
+	RowStart.assign(ImgH + 1, 0);
+	FillRowStart();
+
+	// Capturing the blacked-out rectangle gives WellImage its size; the
+	// first frame overwrites every pixel, the two corner points included.
+	const int16_t right = static_cast<int16_t>(WellLeft + ImgW - 1);
+	const int16_t bottom = static_cast<int16_t>(WellTop + ImgH - 1);
+	FillBox(WellLeft, WellTop, right, bottom, 0);
+	PlotPoint(WellLeft, WellTop);
+	PlotPoint(right, bottom);
+	CaptureImage(WellLeft, WellTop, right, bottom, WellImage);
+
+	// Both corners come from the image width: only a well 8 cells wide puts
+	// this square on the screen, at its top-left corner.
+	const int16_t corner = static_cast<int16_t>(20 - ImgW / 2);
+	FillBox(corner, corner, corner + 19, corner + 19, 0);
+
+	SpawnPiece();
+
+	FlickerBase = 64;
+	FlickerStep = 8;
+	WobbleDue = DeadlineIn(8);
+	ScrollDue = DeadlineIn(5);
+}
+
+int16_t PlayFrame() {
+	RenderWell();
+	AdvanceFlicker();
+	UpdateEffectTimers();
+	ComputeShift();
+	Key = UpperCased(PollKey());
+	HandleKey();
+	ApplyGravity();
+	CyclePalette();
+	WaitFrame();
+	return Key == kEsc ? 1 : 0;
+}
+
+// A timer flips whatever state its flag is in when the deadline comes and
+// takes the delay of the new state; the keys never touch the deadlines.
+void UpdateEffectTimers() {
+	if (!WobbleOn && IsDue(WobbleDue)) {
+		WobbleDue = DeadlineIn(2);
+		WobbleOn = true;
+	}
+	if (WobbleOn && IsDue(WobbleDue)) {
+		WobbleDue = DeadlineIn(5);
+		WobbleOn = false;
+	}
+	if (!ScrollOn && IsDue(ScrollDue)) {
+		ScrollDue = DeadlineIn(12);
+		ScrollOn = true;
+	}
+	if (ScrollOn && IsDue(ScrollDue)) {
+		ScrollDue = DeadlineIn(15);
+		ScrollOn = false;
+	}
+}
+
+// Independent tests on the same key; only the down arrow changes it, so that
+// a piece that cannot go down locks in this same frame.
+void HandleKey() {
+	if (Key == kLeft && Fits(CurX - 1, CurY) == 1)
+		CurX = static_cast<int16_t>((WellW + CurX - 1) % WellW);
+	if (Key == kRight && Fits(CurX + 1, CurY) == 1)
+		CurX = static_cast<int16_t>((CurX + 1) % WellW);
+	if (Key == kDown) {
+		if (Fits(CurX, CurY + 1) == 1)
+			CurY++;
+		else
+			Key = kSpace;
+	}
+	// Up turns only where the piece would fit one row higher.
+	if (Key == kUp && Fits(CurX, CurY - 1) == 1) RotatePiece(1);
+	if (Key == "Z") RotatePiece(-1);
+	if (Key == "X") RotatePiece(1);
+	if (Key == "A") WobbleOn = !WobbleOn;
+	if (Key == "S") ScrollOn = !ScrollOn;
+	if (Key == "F") FlashPalette();
+	if (Key == kSpace) LockPiece();
+}
+
+void ApplyGravity() {
+	const double interval = WobbleOn ? DropInterval / 4 : DropInterval;
+	if (ClockSeenFrom(LastDrop) - LastDrop > interval) {
+		if (Fits(CurX, CurY + 1) == 1)
+			CurY++;
+		else
+			LockPiece();
+		// Read after the move or lock, so a flash or a spawn does not eat
+		// into the next interval.
+		LastDrop = Clock();
+	}
+}

@@ -1,0 +1,62 @@
+// The magnified well of the largest size, rebuilt as one frame does it.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "effects/render_well.h"
+#include "i_system.h"
+#include "rules/game_state.h"
+
+namespace {
+
+// A headless machine in the graphics mode with a 32 x 32 well whose lower
+// half is settled in a pattern with holes, and a T-shaped falling piece.
+void SetUpLargestWell() {
+	MachineConfig config;
+	config.headless = true;
+	config.startClock = 0.0;
+	std::string error;
+	I_StartMachine(config, &error);
+	ResetGameState();
+	SetGraphicsMode();
+	WellW = WellH = 32;
+	CellPx = 5;
+	ImgW = static_cast<int16_t>(CellPx * WellW);
+	ImgH = static_cast<int16_t>(CellPx * WellH);
+	WellLeft = static_cast<int16_t>(160 - ImgW / 2);
+	WellTop = static_cast<int16_t>(100 - ImgH / 2);
+	CreateImage(WellImage, ImgW * ImgH / 2 + 2);
+	WellImage[0] = static_cast<int16_t>(ImgW * 8);
+	WellImage[1] = ImgH;
+	Well.Create(WellW, WellH);
+	RowStart.assign(static_cast<size_t>(ImgH + 1), 0);
+	FillRowStart();
+	for (int x = 0; x < WellW; x++)
+		for (int y = WellH / 2; y < WellH; y++)
+			if ((x * 5 + y * 3) % 7 != 0) Well(x, y) = static_cast<int16_t>(32 + (x + y * 11) % 64);
+	PieceCells[1][0] = PieceCells[0][1] = PieceCells[1][1] = PieceCells[2][1] = 1;
+	FlickerBase = 64;
+	FlickerStep = 8;
+	WobbleLim = 2;
+	WobbleVel = 1;
+}
+
+void BM_RenderWell32x32(benchmark::State& state) {
+	SetUpLargestWell();
+	// The piece at the top, in the middle, across the seam and on the stack.
+	const int16_t places[][2] = {{16, 0}, {8, 10}, {30, 5}, {3, 13}};
+	int frame = 0;
+	for (auto _ : state) {
+		const auto& place = places[frame % 4];
+		CurX = place[0];
+		CurY = place[1];
+		Shift = static_cast<int16_t>(frame % (ImgW + 2));
+		RenderWell();
+		benchmark::DoNotOptimize(WellImage.data());
+		frame++;
+	}
+	I_StopMachine();
+}
+BENCHMARK(BM_RenderWell32x32);
+
+}  // namespace

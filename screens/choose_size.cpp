@@ -1,0 +1,70 @@
+// The well-size selection: a black rectangle of the well's size and place
+// on the title picture, stepped round a ring of six sizes with the arrows.
+#include "screens/choose_size.h"
+
+#include <string>
+
+#include "rules/game_state.h"
+#include "shell/screen_services.h"
+
+namespace {
+
+struct WellSize {
+	int16_t w, h;
+};
+
+// The ring the arrows step through.
+constexpr WellSize kSizes[] = {{16, 24}, {8, 24}, {16, 16}, {24, 24}, {32, 32}, {8, 16}};
+constexpr int16_t kHighestIndex = 5;
+constexpr int16_t kCellPixels = 5;
+
+const std::string kLeftKey{'\0', '\x4b'};   // extended key, scan code 75
+const std::string kRightKey{'\0', '\x4d'};  // extended key, scan code 77
+
+int16_t StepIndex(int16_t index, const std::string& key) {
+	if (key == kLeftKey) {
+		index--;
+		if (index < 0) index = kHighestIndex;
+	}
+	if (key == kRightKey) {
+		index++;
+		if (index > kHighestIndex) index = 0;
+	}
+	return index;
+}
+
+// The saved picture again, then the well's area for the size in black.
+void DrawChoice(int16_t index, const Image& ScreenImage) {
+	WellW = kSizes[index].w;
+	WellH = kSizes[index].h;
+	PutImage(0, 0, ScreenImage);
+	const int16_t width = kCellPixels * WellW;
+	const int16_t height = kCellPixels * WellH;
+	const int16_t left = 160 - width / 2;
+	const int16_t top = 100 - height / 2;
+	FillBox(left, top, left + width - 1, top + height - 1, 0);
+}
+
+}  // namespace
+
+void ChooseSize() {
+	Image ScreenImage;
+	CreateImage(ScreenImage, 32002);
+	CaptureImage(0, 0, 319, 199, ScreenImage);
+
+	int16_t selected = 0;
+	int16_t lastDrawn = -1;
+	// The key is read before the frame wait, so keys typed before the
+	// selection starts are handled from the very first pass; a confirming
+	// key leaves before the wait, so Enter costs no idle frame.
+	while (true) {
+		const std::string key = PollKey();
+		selected = StepIndex(selected, key);
+		if (selected != lastDrawn) DrawChoice(selected, ScreenImage);
+		lastDrawn = selected;
+		if (key == "\r" || key == " ") break;
+		WaitFrame();
+	}
+
+	PutImage(0, 0, ScreenImage);
+}

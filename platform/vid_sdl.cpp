@@ -1,0 +1,449 @@
+// The window behind the stand-in PC: the indexed screen shown through its
+// palette, crisp and undistorted at any window size, and the keyboard turned
+// into the PC's key codes. The only file that talks to SDL.
+#include "vid_backend.h"
+
+#include <algorithm>
+#include <optional>
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include "i_system.h"
+#include "vid_sdl_test.h"
+
+// The tests speak SDL's key and modifier values without including SDL.
+static_assert(SdlKey::Backspace == SDLK_BACKSPACE && SdlKey::Tab == SDLK_TAB &&
+              SdlKey::Return == SDLK_RETURN && SdlKey::Escape == SDLK_ESCAPE &&
+              SdlKey::Space == SDLK_SPACE && SdlKey::LetterA == SDLK_a &&
+              SdlKey::Digit1 == SDLK_1 && SdlKey::Delete == SDLK_DELETE);
+static_assert(SdlKey::F1 == SDLK_F1 && SdlKey::F10 == SDLK_F10 && SdlKey::F11 == SDLK_F11 &&
+              SdlKey::F12 == SDLK_F12);
+static_assert(SdlKey::Insert == SDLK_INSERT && SdlKey::Home == SDLK_HOME &&
+              SdlKey::PageUp == SDLK_PAGEUP && SdlKey::End == SDLK_END &&
+              SdlKey::PageDown == SDLK_PAGEDOWN && SdlKey::Right == SDLK_RIGHT &&
+              SdlKey::Left == SDLK_LEFT && SdlKey::Down == SDLK_DOWN && SdlKey::Up == SDLK_UP);
+static_assert(SdlKey::KpEnter == SDLK_KP_ENTER && SdlKey::Kp1 == SDLK_KP_1 &&
+              SdlKey::Kp5 == SDLK_KP_5 && SdlKey::Kp9 == SDLK_KP_9 && SdlKey::Kp0 == SDLK_KP_0 &&
+              SdlKey::KpPeriod == SDLK_KP_PERIOD);
+static_assert(SdlMod::LShift == KMOD_LSHIFT && SdlMod::RShift == KMOD_RSHIFT &&
+              SdlMod::LCtrl == KMOD_LCTRL && SdlMod::RCtrl == KMOD_RCTRL &&
+              SdlMod::LAlt == KMOD_LALT && SdlMod::RAlt == KMOD_RALT &&
+              SdlMod::LGui == KMOD_LGUI && SdlMod::RGui == KMOD_RGUI && SdlMod::Num == KMOD_NUM &&
+              SdlMod::Caps == KMOD_CAPS && SdlMod::Mode == KMOD_MODE);
+
+// ---- Keys ---------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t kCtrl = SdlMod::LCtrl | SdlMod::RCtrl;
+constexpr uint16_t kAlt = SdlMod::LAlt | SdlMod::RAlt;
+constexpr uint16_t kGui = SdlMod::LGui | SdlMod::RGui;
+
+KeyResult GameKey(uint8_t ch, uint8_t scan) { return {KeyAction::GameKey, KeyCode{ch, scan}}; }
+
+KeyResult PortKey(KeyAction action, bool repeat) {
+	// A port key acts once per press: a held F11 must not flicker the window.
+	return repeat ? KeyResult{} : KeyResult{action, {}};
+}
+
+// The PC's scan code of a navigation or function key; 0 for any other key.
+uint8_t ExtendedScan(int32_t keycode) {
+	switch (keycode) {
+	case SdlKey::Up: return Scan::Up;
+	case SdlKey::Down: return Scan::Down;
+	case SdlKey::Left: return Scan::Left;
+	case SdlKey::Right: return Scan::Right;
+	case SdlKey::Home: return Scan::Home;
+	case SdlKey::End: return Scan::End;
+	case SdlKey::PageUp: return Scan::PgUp;
+	case SdlKey::PageDown: return Scan::PgDn;
+	case SdlKey::Insert: return Scan::Ins;
+	case SdlKey::Delete: return Scan::Del;
+	default: break;
+	}
+	if (keycode >= SdlKey::F1 && keycode <= SdlKey::F10)
+		return static_cast<uint8_t>(Scan::F1 + (keycode - SdlKey::F1));
+	return 0;
+}
+
+// The keypad's keys as navigation keys (Num Lock off); 0 for 5 and the rest.
+uint8_t KeypadScan(int32_t keycode) {
+	switch (keycode) {
+	case SdlKey::Kp8: return Scan::Up;
+	case SdlKey::Kp2: return Scan::Down;
+	case SdlKey::Kp4: return Scan::Left;
+	case SdlKey::Kp6: return Scan::Right;
+	case SdlKey::Kp7: return Scan::Home;
+	case SdlKey::Kp1: return Scan::End;
+	case SdlKey::Kp9: return Scan::PgUp;
+	case SdlKey::Kp3: return Scan::PgDn;
+	case SdlKey::Kp0: return Scan::Ins;
+	case SdlKey::KpPeriod: return Scan::Del;
+	default: return 0;
+	}
+}
+
+}  // namespace
+
+KeyResult VID_TranslateKeyDown(int32_t keycode, uint16_t mod, bool repeat) {
+	const bool enter = keycode == SdlKey::Return || keycode == SdlKey::KpEnter;
+	if (enter && (mod & kAlt) && !(mod & (kCtrl | kGui)))
+		return PortKey(KeyAction::ToggleFullscreen, repeat);
+	if (keycode == SdlKey::F11) return PortKey(KeyAction::ToggleFullscreen, repeat);
+	if (keycode == SdlKey::F12) return PortKey(KeyAction::Screenshot, repeat);
+	// Shortcuts of the desktop and the window manager are not typing.
+	if (mod & (kCtrl | kAlt | kGui)) return {};
+
+	if (enter) return GameKey(13, 0);
+	if (keycode == SdlKey::Escape) return GameKey(27, 0);
+	if (keycode == SdlKey::Backspace) return GameKey(8, 0);
+	if (keycode == SdlKey::Tab) return GameKey(9, 0);
+	if (const uint8_t scan = ExtendedScan(keycode)) return GameKey(0, scan);
+	if (const uint8_t scan = KeypadScan(keycode)) {
+		KeyResult result = GameKey(0, scan);
+		result.yieldsToText = true;
+		return result;
+	}
+	return {};
+}
+
+void VID_TranslateText(const char* utf8, uint16_t mod, std::vector<KeyCode>* keys) {
+	// AltGr types characters on many layouts; it shows as right Alt (or the
+	// mode key), and on some systems as Ctrl together with right Alt.
+	const bool altGr = (mod & (SdlMod::RAlt | SdlMod::Mode)) && !(mod & SdlMod::LAlt);
+	if ((mod & (SdlMod::LAlt | kGui)) || ((mod & kCtrl) && !altGr)) return;
+	// Every byte of a non-ASCII character is 128 or above, so skipping those
+	// bytes skips whole characters.
+	for (const char* p = utf8; *p; p++) {
+		const auto c = static_cast<unsigned char>(*p);
+		if (c >= 32 && c <= 126) keys->push_back(KeyCode{c, 0});
+	}
+}
+
+// ---- Geometry -----------------------------------------------------------
+
+int VID_BaseHeight(bool squarePixels) { return squarePixels ? kScreenH : 240; }
+
+int VID_DefaultScale(int usableW, int usableH, bool squarePixels, int requested) {
+	constexpr int kMaxScale = 4;
+	if (requested >= 1) return std::min(requested, kMaxScale);
+	const int64_t baseH = VID_BaseHeight(squarePixels);
+	int scale = kMaxScale;
+	// Leave a tenth of the desktop for the window's frame and some air.
+	while (scale > 1 && (scale * int64_t{kScreenW} * 10 > int64_t{usableW} * 9 ||
+	                     scale * baseH * 10 > int64_t{usableH} * 9))
+		scale--;
+	return scale;
+}
+
+bool VID_DestinationRect(int drawableW, int drawableH, bool squarePixels, int* x, int* y, int* w,
+                         int* h) {
+	if (drawableW <= 0 || drawableH <= 0) return false;
+	const int64_t shapeW = kScreenW, shapeH = VID_BaseHeight(squarePixels);
+	int64_t width = drawableW, height = drawableH;
+	if (width * shapeH > height * shapeW)
+		width = (height * shapeW + shapeH / 2) / shapeH;  // wider: bars left and right
+	else
+		height = (width * shapeH + shapeW / 2) / shapeW;  // taller: bars top and bottom
+	width = std::clamp<int64_t>(width, 1, drawableW);
+	height = std::clamp<int64_t>(height, 1, drawableH);
+	*w = static_cast<int>(width);
+	*h = static_cast<int>(height);
+	*x = (drawableW - *w) / 2;
+	*y = (drawableH - *h) / 2;
+	return true;
+}
+
+void VID_PrescaleFactors(int destW, int destH, int maxFactor, int* kx, int* ky) {
+	const int cap = std::max(maxFactor, 1);
+	*kx = std::clamp((destW + kScreenW - 1) / kScreenW, 1, cap);
+	*ky = std::clamp((destH + kScreenH - 1) / kScreenH, 1, cap);
+}
+
+void VID_ExpandPalette(const DacEntry* palette, uint32_t out[256]) {
+	// Repeating the top bits fills the low ones, so 63 becomes 255, not 252.
+	const auto widen = [](uint8_t v) -> uint32_t {
+		v &= 63;
+		return static_cast<uint32_t>((v << 2) | (v >> 4));
+	};
+	for (int i = 0; i < 256; i++)
+		out[i] = 0xFF000000u | widen(palette[i].r) << 16 | widen(palette[i].g) << 8 |
+		         widen(palette[i].b);
+}
+
+// ---- The window ---------------------------------------------------------
+
+namespace {
+
+constexpr int kMaxPrescale = 8;
+
+struct Window {
+	bool videoStarted = false;
+	SDL_Window* window = nullptr;
+	SDL_Renderer* renderer = nullptr;
+	SDL_Texture* screen = nullptr;  // 320 x 200, rewritten every present
+	SDL_Texture* scaled = nullptr;  // the screen blown up by whole factors
+	int scaledKx = 0, scaledKy = 0;
+	int maxPrescale = 0;  // 0: the renderer cannot draw into textures
+	bool squarePixels = false;
+	bool needsRedraw = false;
+	uint16_t keyMod = 0;  // modifiers of the latest key event, for its text
+	// A keypad key waiting to see whether its press also types a digit; the
+	// text, when there is any, comes as the very next event.
+	std::optional<KeyCode> keypadKey;
+	uint32_t colours[256] = {};
+};
+
+Window vid;
+
+bool Fail(std::string* error, const char* what) {
+	*error = std::string(what) + ": " + SDL_GetError();
+	VID_Close();
+	return false;
+}
+
+void DestroyTexture(SDL_Texture** texture) {
+	if (*texture) SDL_DestroyTexture(*texture);
+	*texture = nullptr;
+}
+
+bool CreateScreenTexture() {
+	vid.screen = SDL_CreateTexture(vid.renderer, SDL_PIXELFORMAT_ARGB8888,
+	                               SDL_TEXTUREACCESS_STREAMING, kScreenW, kScreenH);
+	if (!vid.screen) return false;
+	SDL_SetTextureScaleMode(vid.screen, SDL_ScaleModeNearest);
+	SDL_SetTextureBlendMode(vid.screen, SDL_BLENDMODE_NONE);
+	return true;
+}
+
+// How far the renderer lets the prescale go: its texture size limit and
+// whether it can render into a texture at all.
+int MaxPrescale() {
+	SDL_RendererInfo info;
+	if (SDL_GetRendererInfo(vid.renderer, &info) != 0) return 0;
+	if (!(info.flags & SDL_RENDERER_TARGETTEXTURE)) return 0;
+	int cap = kMaxPrescale;
+	if (info.max_texture_width > 0) cap = std::min(cap, info.max_texture_width / kScreenW);
+	if (info.max_texture_height > 0) cap = std::min(cap, info.max_texture_height / kScreenH);
+	return cap;
+}
+
+bool IsFullscreen() { return (SDL_GetWindowFlags(vid.window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+// The pointer would only sit on the picture in fullscreen.
+void MatchCursorToMode() { SDL_ShowCursor(IsFullscreen() ? SDL_DISABLE : SDL_ENABLE); }
+
+void ToggleFullscreen() {
+	const Uint32 mode = IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+	SDL_SetWindowFullscreen(vid.window, mode);
+	MatchCursorToMode();
+	vid.needsRedraw = true;
+}
+
+void UploadScreen(const uint8_t* pixels, const DacEntry* palette) {
+	void* data = nullptr;
+	int pitch = 0;
+	if (SDL_LockTexture(vid.screen, nullptr, &data, &pitch) != 0) return;
+	VID_ExpandPalette(palette, vid.colours);
+	for (int y = 0; y < kScreenH; y++) {
+		auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(data) + y * pitch);
+		const uint8_t* source = pixels + y * kScreenW;
+		for (int x = 0; x < kScreenW; x++) row[x] = vid.colours[source[x]];
+	}
+	SDL_UnlockTexture(vid.screen);
+}
+
+// The screen blown up with nearest-neighbour by whole factors, ready for the
+// last, smoothed stretch; the plain screen when the renderer cannot do it.
+SDL_Texture* PrescaledScreen(int destW, int destH) {
+	if (vid.maxPrescale < 1) return vid.screen;
+	int kx = 1, ky = 1;
+	VID_PrescaleFactors(destW, destH, vid.maxPrescale, &kx, &ky);
+	// An exact whole multiple needs no smoothing: one nearest-neighbour pass.
+	if (kScreenW * kx == destW && kScreenH * ky == destH) return vid.screen;
+	if (!vid.scaled || kx != vid.scaledKx || ky != vid.scaledKy) {
+		DestroyTexture(&vid.scaled);
+		vid.scaled = SDL_CreateTexture(vid.renderer, SDL_PIXELFORMAT_ARGB8888,
+		                               SDL_TEXTUREACCESS_TARGET, kScreenW * kx, kScreenH * ky);
+		if (!vid.scaled) return vid.screen;
+		SDL_SetTextureScaleMode(vid.scaled, SDL_ScaleModeLinear);
+		SDL_SetTextureBlendMode(vid.scaled, SDL_BLENDMODE_NONE);
+		vid.scaledKx = kx;
+		vid.scaledKy = ky;
+	}
+	if (SDL_SetRenderTarget(vid.renderer, vid.scaled) != 0) return vid.screen;
+	SDL_RenderCopy(vid.renderer, vid.screen, nullptr, nullptr);
+	SDL_SetRenderTarget(vid.renderer, nullptr);
+	return vid.scaled;
+}
+
+// After a lost graphics device every texture is gone.
+void RecreateTextures() {
+	DestroyTexture(&vid.scaled);
+	DestroyTexture(&vid.screen);
+	CreateScreenTexture();
+	vid.needsRedraw = true;
+}
+
+// With no display at all SDL falls back to drivers that show nothing; a
+// window nobody can see is taken for one only when asked for by name.
+bool OnADisplay() {
+	const char* driver = SDL_GetCurrentVideoDriver();
+	if (!driver) return false;
+	const std::string name = driver;
+	if (name != "offscreen" && name != "dummy") return true;
+	const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+	return asked && name == asked;
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event, VideoEvents* events) {
+	switch (event.event) {
+	case SDL_WINDOWEVENT_CLOSE: events->quit = true; break;
+	case SDL_WINDOWEVENT_SIZE_CHANGED:
+	case SDL_WINDOWEVENT_RESIZED:
+		// The desktop may have switched fullscreen itself (a title-bar button).
+		MatchCursorToMode();
+		vid.needsRedraw = true;
+		break;
+	case SDL_WINDOWEVENT_EXPOSED:
+	case SDL_WINDOWEVENT_SHOWN:
+	case SDL_WINDOWEVENT_RESTORED:
+	case SDL_WINDOWEVENT_MAXIMIZED:
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+	case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+#endif
+		vid.needsRedraw = true;
+		break;
+	default: break;
+	}
+}
+
+void SettleKeypadKey(VideoEvents* events) {
+	if (vid.keypadKey) events->keys.push_back(*vid.keypadKey);
+	vid.keypadKey.reset();
+}
+
+void HandleKeyDown(const SDL_KeyboardEvent& event, VideoEvents* events) {
+	const KeyResult result = VID_TranslateKeyDown(event.keysym.sym, event.keysym.mod, event.repeat);
+	switch (result.action) {
+	case KeyAction::GameKey:
+		if (result.yieldsToText)
+			vid.keypadKey = result.key;
+		else
+			events->keys.push_back(result.key);
+		break;
+	case KeyAction::ToggleFullscreen: ToggleFullscreen(); break;
+	case KeyAction::Screenshot: events->screenshot = true; break;
+	case KeyAction::None: break;
+	}
+}
+
+}  // namespace
+
+bool VID_Open(const MachineConfig& config, std::string* error) {
+	VID_Close();
+	SDL_SetMainReady();
+	// The machine paces its frames and handles its signals itself.
+	SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+	// Without this, Windows stretches the window's bitmap on high-DPI screens.
+	SDL_SetHint("SDL_WINDOWS_DPI_AWARENESS", "permonitorv2");
+	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "cannot start the video");
+	vid.videoStarted = true;
+	if (!OnADisplay()) {
+		*error = "cannot open the window: no display found";
+		VID_Close();
+		return false;
+	}
+	vid.squarePixels = config.squarePixels;
+
+	SDL_Rect usable{0, 0, 0, 0};
+	if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+	const int baseH = VID_BaseHeight(config.squarePixels);
+	const int scale = VID_DefaultScale(usable.w, usable.h, config.squarePixels, config.scale);
+	Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+	if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+	vid.window = SDL_CreateWindow("BRAXOMEL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+	                              kScreenW * scale, baseH * scale, flags);
+	if (!vid.window) return Fail(error, "cannot open the window");
+	SDL_SetWindowMinimumSize(vid.window, kScreenW, baseH);
+
+	vid.renderer =
+	    SDL_CreateRenderer(vid.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+	if (!vid.renderer) vid.renderer = SDL_CreateRenderer(vid.window, -1, 0);
+	if (!vid.renderer) return Fail(error, "cannot draw in the window");
+	vid.maxPrescale = MaxPrescale();
+	if (!CreateScreenTexture()) return Fail(error, "cannot make the picture's texture");
+
+	SDL_StartTextInput();
+	MatchCursorToMode();
+	vid.keyMod = 0;
+	vid.keypadKey.reset();
+	vid.needsRedraw = true;
+	return true;
+}
+
+void VID_Close() {
+	DestroyTexture(&vid.scaled);
+	DestroyTexture(&vid.screen);
+	vid.scaledKx = vid.scaledKy = 0;
+	if (vid.renderer) SDL_DestroyRenderer(vid.renderer);
+	vid.renderer = nullptr;
+	if (vid.window) {
+		SDL_StopTextInput();
+		SDL_DestroyWindow(vid.window);
+	}
+	vid.window = nullptr;
+	if (vid.videoStarted) {
+		SDL_QuitSubSystem(SDL_INIT_VIDEO);
+		if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+	}
+	vid.videoStarted = false;
+	vid.needsRedraw = false;
+}
+
+bool VID_IsOpen() { return vid.window != nullptr; }
+
+void VID_Present(const uint8_t* pixels, const DacEntry* palette) {
+	if (!vid.window || !vid.screen) return;
+	UploadScreen(pixels, palette);
+	int drawableW = 0, drawableH = 0;
+	SDL_GetRendererOutputSize(vid.renderer, &drawableW, &drawableH);
+	SDL_Rect dest;
+	const bool visible = VID_DestinationRect(drawableW, drawableH, vid.squarePixels, &dest.x,
+	                                         &dest.y, &dest.w, &dest.h);
+	SDL_Texture* picture = visible ? PrescaledScreen(dest.w, dest.h) : nullptr;
+	SDL_SetRenderDrawColor(vid.renderer, 0, 0, 0, 255);
+	SDL_RenderClear(vid.renderer);
+	if (picture) SDL_RenderCopy(vid.renderer, picture, nullptr, &dest);
+	SDL_RenderPresent(vid.renderer);
+	vid.needsRedraw = false;
+}
+
+void VID_PollEvents(VideoEvents* events) {
+	if (!vid.window) return;
+	SDL_Event event;
+	while (SDL_PollEvent(&event)) {
+		if (event.type == SDL_TEXTINPUT)
+			vid.keypadKey.reset();  // the press typed a digit instead
+		else
+			SettleKeypadKey(events);
+		switch (event.type) {
+		case SDL_QUIT: events->quit = true; break;
+		case SDL_WINDOWEVENT: HandleWindowEvent(event.window, events); break;
+		case SDL_KEYDOWN:
+			vid.keyMod = event.key.keysym.mod;
+			HandleKeyDown(event.key, events);
+			break;
+		case SDL_KEYUP: vid.keyMod = event.key.keysym.mod; break;
+		case SDL_TEXTINPUT: VID_TranslateText(event.text.text, vid.keyMod, &events->keys); break;
+		case SDL_RENDER_TARGETS_RESET: vid.needsRedraw = true; break;
+		case SDL_RENDER_DEVICE_RESET: RecreateTextures(); break;
+		default: break;
+		}
+	}
+	SettleKeypadKey(events);
+}
+
+bool VID_NeedsRedraw() { return vid.needsRedraw; }

@@ -1,0 +1,378 @@
+// The window backend's pure parts: where the picture goes, how it is scaled,
+// how the palette widens, and which keys reach the game.
+#include "vid_sdl_test.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace {
+
+// ---- Destination rectangle ----------------------------------------------
+
+struct RectCase {
+	int drawableW, drawableH;
+	bool squarePixels;
+	int x, y, w, h;
+};
+
+TEST(VidSdlGeometry, DestinationRectIsTheLargestCentredPictureShape) {
+	const RectCase cases[] = {
+	    {960, 720, false, 0, 0, 960, 720},      // exact 4:3
+	    {1920, 1080, false, 240, 0, 1440, 1080},  // wide: bars left and right
+	    {1000, 1000, false, 0, 125, 1000, 750},   // tall: bars top and bottom
+	    {320, 240, false, 0, 0, 320, 240},
+	    {641, 480, false, 0, 0, 640, 480},  // the odd column goes to the right bar
+	    {1001, 751, false, 0, 0, 1001, 751},  // 1001 * 3 / 4 = 750.75 rounds to 751
+	    {2560, 1440, false, 320, 0, 1920, 1440},
+	    {1920, 1200, true, 0, 0, 1920, 1200},  // exact 16:10
+	    {1920, 1080, true, 96, 0, 1728, 1080},
+	    {1000, 1000, true, 0, 187, 1000, 625},
+	    {1, 1, false, 0, 0, 1, 1},  // never empty while the drawable has area
+	};
+	for (const RectCase& c : cases) {
+		SCOPED_TRACE(std::to_string(c.drawableW) + "x" + std::to_string(c.drawableH) +
+		             (c.squarePixels ? " square" : ""));
+		int x = -1, y = -1, w = -1, h = -1;
+		ASSERT_TRUE(VID_DestinationRect(c.drawableW, c.drawableH, c.squarePixels, &x, &y, &w, &h));
+		EXPECT_EQ(x, c.x);
+		EXPECT_EQ(y, c.y);
+		EXPECT_EQ(w, c.w);
+		EXPECT_EQ(h, c.h);
+	}
+}
+
+TEST(VidSdlGeometry, DestinationRectKeepsTheShapeAndStaysInside) {
+	for (const bool square : {false, true}) {
+		const double shape = square ? 320.0 / 200.0 : 320.0 / 240.0;
+		for (int dw = 50; dw <= 4000; dw += 173) {
+			for (int dh = 50; dh <= 3000; dh += 131) {
+				int x, y, w, h;
+				ASSERT_TRUE(VID_DestinationRect(dw, dh, square, &x, &y, &w, &h));
+				ASSERT_GE(x, 0);
+				ASSERT_GE(y, 0);
+				ASSERT_LE(x + w, dw);
+				ASSERT_LE(y + h, dh);
+				// One side fills the drawable; the other is within a pixel of the shape.
+				ASSERT_TRUE(w == dw || h == dh) << dw << "x" << dh;
+				ASSERT_LE(std::abs(w - h * shape), 1.0) << dw << "x" << dh;
+				// Centred: the bars differ by at most one pixel.
+				ASSERT_LE(std::abs((dw - w - x) - x), 1);
+				ASSERT_LE(std::abs((dh - h - y) - y), 1);
+			}
+		}
+	}
+}
+
+TEST(VidSdlGeometry, NoDestinationForAnEmptyDrawable) {
+	int x, y, w, h;
+	EXPECT_FALSE(VID_DestinationRect(0, 0, false, &x, &y, &w, &h));
+	EXPECT_FALSE(VID_DestinationRect(640, 0, false, &x, &y, &w, &h));
+	EXPECT_FALSE(VID_DestinationRect(0, 480, true, &x, &y, &w, &h));
+	EXPECT_FALSE(VID_DestinationRect(-5, 480, false, &x, &y, &w, &h));
+}
+
+// ---- Default window scale -----------------------------------------------
+
+struct ScaleCase {
+	int usableW, usableH;
+	bool squarePixels;
+	int requested;
+	int scale;
+};
+
+TEST(VidSdlGeometry, DefaultScaleFitsTheDesktop) {
+	const ScaleCase cases[] = {
+	    {1920, 1040, false, 0, 3},  // 4x (1280 x 960) would crowd a 1080p desktop
+	    {1920, 1040, true, 0, 4},   // 1280 x 800 fits
+	    {1280, 1024, false, 0, 3},
+	    {1366, 728, false, 0, 2},
+	    {800, 560, false, 0, 2},
+	    {640, 480, false, 0, 1},
+	    {3840, 2100, false, 0, 4},  // never above 4x
+	    {7680, 4320, false, 0, 4},
+	    {200, 150, false, 0, 1},  // never below 1x
+	    {0, 0, false, 0, 1},      // desktop size unknown
+	    {1067, 800, false, 0, 3},  // 960 x 720 is just within 90 % both ways
+	    {1066, 800, false, 0, 2},  // a pixel too narrow
+	    {1200, 799, false, 0, 2},  // a pixel too low
+	    {1920, 1040, false, 1, 1},  // asked for: used as it stands
+	    {640, 480, false, 4, 4},
+	    {1920, 1040, false, 2, 2},
+	    {1920, 1040, false, 9, 4},  // too large a request is held at 4x
+	};
+	for (const ScaleCase& c : cases) {
+		SCOPED_TRACE(std::to_string(c.usableW) + "x" + std::to_string(c.usableH) +
+		             (c.squarePixels ? " square" : "") + " requested " + std::to_string(c.requested));
+		EXPECT_EQ(VID_DefaultScale(c.usableW, c.usableH, c.squarePixels, c.requested), c.scale);
+	}
+}
+
+// ---- Prescale factors ---------------------------------------------------
+
+// How thick each source line comes out after the nearest-neighbour prescale by
+// factor and the linear stretch of the prescaled lines onto destination
+// lines (sampled at line centres, two taps, as the graphics card filters).
+struct Stretch {
+	std::vector<double> thickness;  // per source line, in destination lines
+	double solidShare = 0;          // destination lines showing one source line only
+};
+
+Stretch SimulateStretch(int sourceLines, int factor, int destination) {
+	Stretch result;
+	result.thickness.assign(sourceLines, 0.0);
+	const int prescaled = sourceLines * factor;
+	int solid = 0;
+	for (int d = 0; d < destination; d++) {
+		const double t = std::clamp((d + 0.5) * prescaled / destination - 0.5, 0.0,
+		                            static_cast<double>(prescaled - 1));
+		const int tap0 = static_cast<int>(std::floor(t));
+		const int tap1 = std::min(tap0 + 1, prescaled - 1);
+		const double weight1 = t - tap0;
+		result.thickness[tap0 / factor] += 1.0 - weight1;
+		result.thickness[tap1 / factor] += weight1;
+		if (tap0 / factor == tap1 / factor || weight1 < 1e-9) solid++;
+	}
+	result.solidShare = static_cast<double>(solid) / destination;
+	return result;
+}
+
+double ThicknessSpread(const Stretch& stretch) {
+	const auto [low, high] = std::minmax_element(stretch.thickness.begin(), stretch.thickness.end());
+	return *high - *low;
+}
+
+TEST(VidSdlPrescale, SimulationTellsEvenFromDoubledAndBlurred) {
+	// The yardstick itself: too large a factor leaves some lines twice as thick
+	// as others (the last stretch only has two taps), and no prescale at all
+	// blurs nearly every line.
+	EXPECT_GE(ThicknessSpread(SimulateStretch(200, 8, 250)), 0.5);
+	EXPECT_LT(SimulateStretch(200, 1, 720).solidShare, 0.1);
+}
+
+TEST(VidSdlPrescale, FactorsGiveEvenSharpLinesAtEveryDestinationSize) {
+	const int sizes[] = {200, 201, 250, 300, 320, 399, 400, 401, 480, 600, 640, 720, 750,
+	                     800, 960, 1000, 1080, 1200, 1280, 1440, 1600, 1920, 2560};
+	for (const int size : sizes) {
+		int kx = 0, ky = 0;
+		VID_PrescaleFactors(size, size, 8, &kx, &ky);
+		for (const auto& [lines, factor] : {std::pair{320, kx}, std::pair{200, ky}}) {
+			// A picture smaller than the screen cannot show every line.
+			if (size < lines) continue;
+			SCOPED_TRACE(std::to_string(size) + " from " + std::to_string(lines));
+			const Stretch stretch = SimulateStretch(lines, factor, size);
+			// No line visibly thicker than another (a doubled line differs by a whole one).
+			EXPECT_LT(ThicknessSpread(stretch), 0.5);
+			// Most destination lines still show a single source line, not a blend.
+			EXPECT_GE(stretch.solidShare, 0.4);
+		}
+	}
+}
+
+struct FactorCase {
+	int destW, destH, maxFactor;
+	int kx, ky;
+};
+
+TEST(VidSdlPrescale, FactorsAreTheSmallestWholeMultiplesThatCoverTheDestination) {
+	const FactorCase cases[] = {
+	    {320, 200, 8, 1, 1},  {320, 240, 8, 1, 2},   {960, 720, 8, 3, 4},   {1440, 1080, 8, 5, 6},
+	    {1000, 750, 8, 4, 4}, {640, 480, 8, 2, 3},   {1280, 800, 8, 4, 4},  {2880, 2160, 8, 8, 8},
+	    {160, 120, 8, 1, 1},  {1440, 1080, 4, 4, 4}, {1440, 1080, 0, 1, 1},
+	};
+	for (const FactorCase& c : cases) {
+		SCOPED_TRACE(std::to_string(c.destW) + "x" + std::to_string(c.destH) + " cap " +
+		             std::to_string(c.maxFactor));
+		int kx = 0, ky = 0;
+		VID_PrescaleFactors(c.destW, c.destH, c.maxFactor, &kx, &ky);
+		EXPECT_EQ(kx, c.kx);
+		EXPECT_EQ(ky, c.ky);
+	}
+}
+
+// ---- Palette ------------------------------------------------------------
+
+TEST(VidSdlPalette, SixBitComponentsWidenToTheFullRange) {
+	DacEntry palette[256] = {};
+	palette[1] = {63, 0, 0};
+	palette[2] = {0, 63, 0};
+	palette[3] = {0, 0, 63};
+	palette[4] = {32, 1, 16};
+	palette[5] = {63, 63, 63};
+	palette[6] = {64 + 5, 0, 0};  // only the low 6 bits count
+	uint32_t colours[256];
+	VID_ExpandPalette(palette, colours);
+	EXPECT_EQ(colours[0], 0xFF000000u);
+	EXPECT_EQ(colours[1], 0xFFFF0000u);
+	EXPECT_EQ(colours[2], 0xFF00FF00u);
+	EXPECT_EQ(colours[3], 0xFF0000FFu);
+	EXPECT_EQ(colours[4], 0xFF820441u);  // 32 -> 130, 1 -> 4, 16 -> 65
+	EXPECT_EQ(colours[5], 0xFFFFFFFFu);
+	EXPECT_EQ(colours[6], 0xFF140000u);  // 5 -> 20
+	EXPECT_EQ(colours[255], 0xFF000000u);
+}
+
+TEST(VidSdlPalette, WideningIsMonotonicAndEndsAtTheExtremes) {
+	DacEntry palette[256] = {};
+	for (int v = 0; v < 64; v++) palette[v] = {static_cast<uint8_t>(v), 0, 0};
+	uint32_t colours[256];
+	VID_ExpandPalette(palette, colours);
+	for (int v = 1; v < 64; v++)
+		EXPECT_GT((colours[v] >> 16) & 0xFF, (colours[v - 1] >> 16) & 0xFF) << v;
+	EXPECT_EQ((colours[0] >> 16) & 0xFF, 0u);
+	EXPECT_EQ((colours[63] >> 16) & 0xFF, 255u);
+}
+
+// ---- Keys ---------------------------------------------------------------
+
+struct KeyDownCase {
+	const char* name;
+	int32_t keycode;
+	uint16_t mod;
+	bool repeat;
+	KeyAction action;
+	uint8_t ch, scan;
+	bool yieldsToText = false;
+};
+
+using enum KeyAction;
+constexpr uint16_t kNoMod = 0;
+
+TEST(VidSdlKeys, KeyDownTable) {
+	const KeyDownCase cases[] = {
+	    {"Enter", SdlKey::Return, kNoMod, false, GameKey, 13, 0},
+	    {"keypad Enter", SdlKey::KpEnter, SdlMod::Num, false, GameKey, 13, 0},
+	    {"Esc", SdlKey::Escape, kNoMod, false, GameKey, 27, 0},
+	    {"Backspace", SdlKey::Backspace, kNoMod, false, GameKey, 8, 0},
+	    {"Tab", SdlKey::Tab, kNoMod, false, GameKey, 9, 0},
+	    {"Up", SdlKey::Up, kNoMod, false, GameKey, 0, 72},
+	    {"Left", SdlKey::Left, kNoMod, false, GameKey, 0, 75},
+	    {"Right", SdlKey::Right, kNoMod, false, GameKey, 0, 77},
+	    {"Down", SdlKey::Down, kNoMod, false, GameKey, 0, 80},
+	    {"Home", SdlKey::Home, kNoMod, false, GameKey, 0, 71},
+	    {"End", SdlKey::End, kNoMod, false, GameKey, 0, 79},
+	    {"PgUp", SdlKey::PageUp, kNoMod, false, GameKey, 0, 73},
+	    {"PgDn", SdlKey::PageDown, kNoMod, false, GameKey, 0, 81},
+	    {"Ins", SdlKey::Insert, kNoMod, false, GameKey, 0, 82},
+	    {"Del", SdlKey::Delete, kNoMod, false, GameKey, 0, 83},
+	    {"F1", SdlKey::F1, kNoMod, false, GameKey, 0, 59},
+	    {"F10", SdlKey::F10, kNoMod, false, GameKey, 0, 68},
+	    {"F5", SdlKey::F1 + 4, kNoMod, false, GameKey, 0, 63},
+	    {"Shift+Left", SdlKey::Left, SdlMod::LShift, false, GameKey, 0, 75},
+	    {"Left with Caps and Num Lock", SdlKey::Left, SdlMod::Caps | SdlMod::Num, false, GameKey, 0, 75},
+	    // Held keys repeat.
+	    {"Left held", SdlKey::Left, kNoMod, true, GameKey, 0, 75},
+	    {"Esc held", SdlKey::Escape, kNoMod, true, GameKey, 27, 0},
+	    // The keypad is a second set of navigation keys, unless its press types a
+	    // digit (Num Lock): the reported Num Lock state does not decide.
+	    {"keypad 8", SdlKey::Kp8, kNoMod, false, GameKey, 0, 72, true},
+	    {"keypad 2", SdlKey::Kp2, kNoMod, false, GameKey, 0, 80, true},
+	    {"keypad 4", SdlKey::Kp4, kNoMod, false, GameKey, 0, 75, true},
+	    {"keypad 6", SdlKey::Kp6, kNoMod, false, GameKey, 0, 77, true},
+	    {"keypad 7", SdlKey::Kp7, kNoMod, false, GameKey, 0, 71, true},
+	    {"keypad 1", SdlKey::Kp1, kNoMod, false, GameKey, 0, 79, true},
+	    {"keypad 9", SdlKey::Kp9, kNoMod, false, GameKey, 0, 73, true},
+	    {"keypad 3", SdlKey::Kp3, kNoMod, false, GameKey, 0, 81, true},
+	    {"keypad 0", SdlKey::Kp0, kNoMod, false, GameKey, 0, 82, true},
+	    {"keypad .", SdlKey::KpPeriod, kNoMod, false, GameKey, 0, 83, true},
+	    {"keypad 8 Num Lock", SdlKey::Kp8, SdlMod::Num, false, GameKey, 0, 72, true},
+	    {"keypad 4 held", SdlKey::Kp4, kNoMod, true, GameKey, 0, 75, true},
+	    {"keypad 5", SdlKey::Kp5, kNoMod, false, None, 0, 0},
+	    {"Ctrl+keypad 8", SdlKey::Kp8, SdlMod::LCtrl, false, None, 0, 0},
+	    // Printable keys type through text only, so they come once.
+	    {"Space", SdlKey::Space, kNoMod, false, None, 0, 0},
+	    {"a", SdlKey::LetterA, kNoMod, false, None, 0, 0},
+	    {"Shift+a", SdlKey::LetterA, SdlMod::LShift, false, None, 0, 0},
+	    {"1", SdlKey::Digit1, kNoMod, false, None, 0, 0},
+	    // Port keys, once per press.
+	    {"Alt+Enter", SdlKey::Return, SdlMod::LAlt, false, ToggleFullscreen, 0, 0},
+	    {"right Alt+Enter", SdlKey::Return, SdlMod::RAlt, false, ToggleFullscreen, 0, 0},
+	    {"Alt+keypad Enter", SdlKey::KpEnter, SdlMod::LAlt, false, ToggleFullscreen, 0, 0},
+	    {"Alt+Enter held", SdlKey::Return, SdlMod::LAlt, true, None, 0, 0},
+	    {"F11", SdlKey::F11, kNoMod, false, ToggleFullscreen, 0, 0},
+	    {"F11 held", SdlKey::F11, kNoMod, true, None, 0, 0},
+	    {"F12", SdlKey::F12, kNoMod, false, Screenshot, 0, 0},
+	    {"Shift+F12", SdlKey::F12, SdlMod::LShift, false, Screenshot, 0, 0},
+	    {"F12 held", SdlKey::F12, kNoMod, true, None, 0, 0},
+	    // Shortcuts are not for the game.
+	    {"Ctrl+Enter", SdlKey::Return, SdlMod::LCtrl, false, None, 0, 0},
+	    {"Ctrl+Alt+Enter", SdlKey::Return, SdlMod::LCtrl | SdlMod::LAlt, false, None, 0, 0},
+	    {"Alt+Left", SdlKey::Left, SdlMod::LAlt, false, None, 0, 0},
+	    {"Ctrl+Left", SdlKey::Left, SdlMod::RCtrl, false, None, 0, 0},
+	    {"Alt+Esc", SdlKey::Escape, SdlMod::RAlt, false, None, 0, 0},
+	    {"Super+Up", SdlKey::Up, SdlMod::LGui, false, None, 0, 0},
+	    {"Alt+F1", SdlKey::F1, SdlMod::LAlt, false, None, 0, 0},
+	};
+	for (const KeyDownCase& c : cases) {
+		SCOPED_TRACE(c.name);
+		const KeyResult result = VID_TranslateKeyDown(c.keycode, c.mod, c.repeat);
+		EXPECT_EQ(result.action, c.action);
+		if (c.action == GameKey) {
+			EXPECT_EQ(result.key.ch, c.ch);
+			EXPECT_EQ(result.key.scan, c.scan);
+			EXPECT_EQ(result.yieldsToText, c.yieldsToText);
+		}
+	}
+}
+
+TEST(VidSdlKeys, OtherKeysGiveNothing) {
+	// F13 and beyond, media keys and the modifiers themselves are not the PC's.
+	const int32_t others[] = {SdlKey::F12 + 36, SdlKey::kNoCharBit | 225, SdlKey::kNoCharBit | 57,
+	                          '`', 'z'};
+	for (const int32_t keycode : others)
+		EXPECT_EQ(VID_TranslateKeyDown(keycode, kNoMod, false).action, None) << keycode;
+}
+
+struct TextCase {
+	const char* name;
+	const char* text;
+	uint16_t mod;
+	std::string expected;  // the characters that reach the game
+};
+
+TEST(VidSdlKeys, TextTable) {
+	const TextCase cases[] = {
+	    {"letter", "a", kNoMod, "a"},
+	    {"Shift letter", "A", SdlMod::LShift, "A"},
+	    {"Caps Lock letter", "Z", SdlMod::Caps, "Z"},
+	    {"space", " ", kNoMod, " "},
+	    {"tilde", "~", SdlMod::LShift, "~"},
+	    {"keypad digit with Num Lock", "8", SdlMod::Num, "8"},
+	    {"several at once", "xs", kNoMod, "xs"},
+	    {"non-ASCII dropped", "\xC3\xA9", kNoMod, ""},               // é
+	    {"non-ASCII between", "a\xE2\x82\xAC" "b", kNoMod, "ab"},  // a€b
+	    {"AltGr", "@", SdlMod::RAlt, "@"},
+	    {"AltGr as Ctrl with right Alt", "@", SdlMod::LCtrl | SdlMod::RAlt, "@"},
+	    {"AltGr as mode key", "|", SdlMod::Mode, "|"},
+	    {"Alt+letter", "f", SdlMod::LAlt, ""},
+	    {"Ctrl+digit", "1", SdlMod::LCtrl, ""},
+	    {"Ctrl+letter", "x", SdlMod::RCtrl, ""},
+	    {"Super+letter", "s", SdlMod::RGui, ""},
+	    {"delete character", "\x7F", kNoMod, ""},
+	    {"control character", "\t", kNoMod, ""},
+	};
+	for (const TextCase& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<KeyCode> keys;
+		VID_TranslateText(c.text, c.mod, &keys);
+		std::string typed;
+		for (const KeyCode& key : keys) {
+			EXPECT_EQ(key.scan, 0);
+			typed += static_cast<char>(key.ch);
+		}
+		EXPECT_EQ(typed, c.expected);
+	}
+}
+
+TEST(VidSdlKeys, TextAppendsAfterKeysAlreadyCollected) {
+	std::vector<KeyCode> keys{{0, 75}};
+	VID_TranslateText("s", kNoMod, &keys);
+	ASSERT_EQ(keys.size(), 2u);
+	EXPECT_EQ(keys[0].scan, 75);
+	EXPECT_EQ(keys[1].ch, 's');
+}
+
+}  // namespace

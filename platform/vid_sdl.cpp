@@ -266,7 +266,10 @@ SDL_Texture* PrescaledScreen(int destW, int destH) {
 		DestroyTexture(&vid.scaled);
 		vid.scaled = SDL_CreateTexture(vid.renderer, SDL_PIXELFORMAT_ARGB8888,
 		                               SDL_TEXTUREACCESS_TARGET, kScreenW * kx, kScreenH * ky);
-		if (!vid.scaled) return vid.screen;
+		if (!vid.scaled) {
+			vid.maxPrescale = 0;  // no use trying again every frame
+			return vid.screen;
+		}
 		SDL_SetTextureScaleMode(vid.scaled, SDL_ScaleModeLinear);
 		SDL_SetTextureBlendMode(vid.scaled, SDL_BLENDMODE_NONE);
 		vid.scaledKx = kx;

@@ -1,0 +1,106 @@
+// A bare SDL2 program for comparing CPU use with the game's window: it only
+// fills a 320 x 200 streaming texture, stretches it over the window and
+// presents it, at a given window size and frame rate, paced by sleeping
+// (no vsync), as the game's machine paces itself.
+//
+//   bare_sdl WIDTH HEIGHT FPS SECONDS
+//
+// At the end it prints the frames shown and the CPU time used.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kScreenW = 320;
+constexpr int kScreenH = 200;
+
+bool ReadArgument(const char* text, int low, int high, int* value) {
+	char* end = nullptr;
+	const long v = std::strtol(text, &end, 10);
+	if (end == text || *end != '\0' || v < low || v > high) return false;
+	*value = static_cast<int>(v);
+	return true;
+}
+
+// A picture that changes every frame, so every upload is real work.
+void FillPicture(std::vector<uint32_t>* pixels, int frame) {
+	for (int y = 0; y < kScreenH; y++)
+		for (int x = 0; x < kScreenW; x++) {
+			const auto r = static_cast<uint32_t>((x + frame) & 0xFF);
+			const auto g = static_cast<uint32_t>((y * 2 + frame) & 0xFF);
+			const auto b = static_cast<uint32_t>((x ^ y) & 0xFF);
+			(*pixels)[y * kScreenW + x] = 0xFF000000u | r << 16 | g << 8 | b;
+		}
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+	int width = 0, height = 0, fps = 0, seconds = 0;
+	if (argc != 5 || !ReadArgument(argv[1], 1, 16384, &width) ||
+	    !ReadArgument(argv[2], 1, 16384, &height) || !ReadArgument(argv[3], 1, 1000, &fps) ||
+	    !ReadArgument(argv[4], 1, 86400, &seconds)) {
+		std::fprintf(stderr, "usage: bare_sdl WIDTH HEIGHT FPS SECONDS\n");
+		return 2;
+	}
+	SDL_SetMainReady();
+	SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+		std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
+		return 1;
+	}
+	SDL_Window* window = SDL_CreateWindow("bare_sdl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+	                                      width, height, SDL_WINDOW_ALLOW_HIGHDPI);
+	SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+	SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+	                                                    SDL_TEXTUREACCESS_STREAMING, kScreenW, kScreenH)
+	                                : nullptr;
+	if (!texture) {
+		std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
+		SDL_Quit();
+		return 1;
+	}
+	SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+
+	std::vector<uint32_t> pixels(kScreenW * kScreenH);
+	const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+	    std::chrono::duration<double>(1.0 / fps));
+	const auto start = std::chrono::steady_clock::now();
+	const auto stop = start + std::chrono::seconds(seconds);
+	const std::clock_t cpuStart = std::clock();
+	auto due = start;
+	int frames = 0;
+	bool quit = false;
+	while (!quit && std::chrono::steady_clock::now() < stop) {
+		SDL_Event event;
+		while (SDL_PollEvent(&event))
+			if (event.type == SDL_QUIT) quit = true;
+		FillPicture(&pixels, frames);
+		SDL_UpdateTexture(texture, nullptr, pixels.data(), kScreenW * 4);
+		SDL_RenderClear(renderer);
+		SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+		SDL_RenderPresent(renderer);
+		frames++;
+		due += period;
+		std::this_thread::sleep_until(due);
+	}
+	const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+	const double wall =
+	    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	std::printf("frames %d in %.2f s, CPU %.2f s (%.1f %%)\n", frames, wall, cpu,
+	            100.0 * cpu / wall);
+
+	SDL_DestroyTexture(texture);
+	SDL_DestroyRenderer(renderer);
+	SDL_DestroyWindow(window);
+	SDL_Quit();
+	return 0;
+}

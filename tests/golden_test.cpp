@@ -1,0 +1,116 @@
+// Golden recordings: long games on each of the six sizes, with rows cleared,
+// flashes, wobble and scroll, and a top-out. The picture and the palette at
+// a few frames of each must stay exactly as recorded here. A deliberate
+// change of behaviour regenerates the digests in the same commit:
+//   BRAXOMEL_UPDATE_GOLDEN=1 ./braxomel_tests --gtest_filter='Golden*'
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "test_support.h"
+
+namespace {
+
+const std::string kGoldenDir = std::string(BRAXOMEL_SOURCE_DIR) + "/tests/golden";
+const std::string kDigestFile = kGoldenDir + "/digests.txt";
+
+// FNV-1a over the picture's indices and then its palette.
+uint64_t Digest(const PngPicture& picture) {
+	uint64_t hash = 0xcbf29ce484222325ULL;
+	auto add = [&](const std::vector<uint8_t>& bytes) {
+		for (const uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3ULL;
+	};
+	add(picture.pixels);
+	add(picture.palette);
+	return hash;
+}
+
+std::string Hex(uint64_t value) {
+	char text[17];
+	std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+	return text;
+}
+
+struct Expected {
+	int64_t frame;
+	std::string digest;
+};
+
+std::map<std::string, std::vector<Expected>> ReadDigests() {
+	std::map<std::string, std::vector<Expected>> digests;
+	std::ifstream in(kDigestFile);
+	std::string name, digest;
+	int64_t frame = 0;
+	while (in >> name >> frame >> digest) digests[name].push_back({frame, digest});
+	return digests;
+}
+
+int64_t EndFrame(const std::string& recording) {
+	std::ifstream in(recording);
+	std::string line;
+	int64_t end = -1;
+	while (std::getline(in, line))
+		if (line.rfind("end ", 0) == 0) end = std::stoll(line.substr(4));
+	return end;
+}
+
+// Frames worth keeping: the start of play, every 400 frames, the fade, the
+// "GAME OVER" wait and the last frame.
+std::vector<int64_t> DefaultFrames(int64_t end) {
+	std::vector<int64_t> frames{101};
+	for (int64_t f = 400; f < end - 200; f += 400) frames.push_back(f);
+	for (const int64_t f : {end - 130, end - 40, end - 1}) frames.push_back(f);
+	return frames;
+}
+
+// Replays a recording headless; the digest of each shot, by frame.
+std::map<int64_t, std::string> Replay(const std::string& recording, const std::vector<int64_t>& frames,
+                                      int* status) {
+	const std::string dir = TempDir("golden");
+	std::vector<std::string> args{"--headless", "--script", recording};
+	for (const int64_t f : frames)
+		args.insert(args.end(), {"--shot", std::to_string(f) + ":" + dir + "/" + std::to_string(f) + ".png"});
+	std::string err;
+	*status = RunProgram(args, &err);
+	std::map<int64_t, std::string> digests;
+	for (const int64_t f : frames) {
+		PngPicture picture;
+		digests[f] = ReadPng(dir + "/" + std::to_string(f) + ".png", &picture) ? Hex(Digest(picture)) : "missing";
+	}
+	return digests;
+}
+
+const char* const kRecordings[] = {"size0.txt", "size1.txt", "size2.txt",
+                                   "size3.txt", "size4.txt", "size5.txt"};
+
+}  // namespace
+
+TEST(Golden, RecordingsReplayToTheSamePictures) {
+	if (std::getenv("BRAXOMEL_UPDATE_GOLDEN")) {
+		std::ofstream out(kDigestFile);
+		for (const char* name : kRecordings) {
+			const std::string path = kGoldenDir + "/" + name;
+			int status = 0;
+			for (const auto& [frame, digest] : Replay(path, DefaultFrames(EndFrame(path)), &status))
+				out << name << " " << frame << " " << digest << "\n";
+			EXPECT_EQ(status, 0) << name;
+		}
+		GTEST_SKIP() << "digests written to " << kDigestFile;
+	}
+	const auto expected = ReadDigests();
+	ASSERT_EQ(expected.size(), std::size(kRecordings)) << "no digests for some recordings";
+	for (const char* name : kRecordings) {
+		const std::vector<Expected>& want = expected.at(name);
+		std::vector<int64_t> frames;
+		for (const Expected& e : want) frames.push_back(e.frame);
+		int status = -1;
+		const auto got = Replay(kGoldenDir + "/" + name, frames, &status);
+		EXPECT_EQ(status, 0) << name << " did not end as recorded";
+		for (const Expected& e : want)
+			EXPECT_EQ(got.at(e.frame), e.digest) << name << " at frame " << e.frame;
+	}
+}

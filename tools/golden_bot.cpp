@@ -1,0 +1,161 @@
+// Plays a game headless by itself and writes the keys it pressed as a script:
+// the source of the golden recordings in tests/golden/. It places pieces by a
+// simple look-ahead, now and then flashes and toggles the effects, and after
+// a given number of pieces tops the stack out on purpose.
+//   braxomel_golden_bot SIZE_INDEX CLOCK PIECES OUT.txt
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "i_clock.h"
+#include "i_keyboard.h"
+#include "i_system.h"
+#include "rules/game_state.h"
+#include "rules/pieces.h"
+#include "rules/play_loop.h"
+#include "screens/choose_size.h"
+#include "screens/title_screen.h"
+#include "shell/main_sequence.h"
+#include "shell/screen_services.h"
+
+namespace {
+
+std::string script;
+
+void Press(KeyCode key, const char* name) {
+	I_PushKey(key);
+	script += std::to_string(I_FrameCount()) + " " + name + "\n";
+}
+
+int Column(int x) { return ((x % WellW) + WellW) % WellW; }
+
+bool FitsAt(const CellGrid& cells, const std::vector<int16_t>& well, int bx, int by) {
+	for (int x = 0; x < 4; x++)
+		for (int y = 0; y < 4; y++) {
+			if (!cells[x][y]) continue;
+			const int c = Column(bx + x), r = by + y;
+			if (r >= WellH) return false;
+			if (r >= 0 && well[c * WellH + r]) return false;
+		}
+	return true;
+}
+
+// The score of the well after dropping the piece at column bx: full rows
+// are good, holes and height are bad.
+double Score(const CellGrid& cells, int bx) {
+	std::vector<int16_t> well(WellW * WellH);
+	for (int c = 0; c < WellW; c++)
+		for (int r = 0; r < WellH; r++) well[c * WellH + r] = Well(c, r);
+	if (!FitsAt(cells, well, bx, CurY)) return -1e9;
+	int by = CurY;
+	while (FitsAt(cells, well, bx, by + 1)) by++;
+	for (int x = 0; x < 4; x++)
+		for (int y = 0; y < 4; y++)
+			if (cells[x][y] && by + y >= 0) well[Column(bx + x) * WellH + by + y] = 1;
+	int full = 0, holes = 0, height = 0, bumps = 0, previous = -1;
+	for (int r = 0; r < WellH; r++) {
+		int filled = 0;
+		for (int c = 0; c < WellW; c++) filled += well[c * WellH + r] != 0;
+		full += filled == WellW;
+	}
+	for (int c = 0; c < WellW; c++) {
+		int top = WellH;
+		for (int r = 0; r < WellH; r++)
+			if (well[c * WellH + r]) {
+				top = r;
+				break;
+			}
+		for (int r = top; r < WellH; r++) holes += well[c * WellH + r] == 0;
+		height += WellH - top;
+		if (previous >= 0) bumps += std::abs(previous - top);
+		previous = top;
+	}
+	return full * 50.0 - holes * 12.0 - height * 0.6 - bumps * 0.4 + by * 0.5;
+}
+
+// The key that brings the falling piece one step nearer its best place.
+void Steer(int pieces) {
+	double best = -1e18;
+	int bestRot = 0, bestX = CurX;
+	for (int rot = 0; rot < 4; rot++) {
+		CellGrid cells;
+		DecodePiece(CurPiece, static_cast<int16_t>(rot), cells);
+		for (int x = 0; x < WellW; x++) {
+			const double s = Score(cells, x) - 0.01 * std::abs(rot - CurRot);
+			if (s > best) {
+				best = s;
+				bestRot = rot;
+				bestX = x;
+			}
+		}
+	}
+	if (pieces % 9 == 4 && CurY == 1) return Press({'f', 0}, "f");
+	if (pieces == 6 && CurY == 2) return Press({'s', 0}, "s");
+	if (pieces == 11 && CurY == 2) return Press({'A', 0}, "A");
+	if (bestRot != CurRot) return Press({'x', 0}, "x");
+	if (bestX != CurX) {
+		const int right = Column(bestX - CurX);
+		if (right <= WellW / 2) return Press({0, 77}, "Right");
+		return Press({0, 75}, "Left");
+	}
+	Press({0, 80}, "Down");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+	if (argc != 5) {
+		std::fprintf(stderr, "usage: braxomel_golden_bot SIZE_INDEX CLOCK PIECES OUT.txt\n");
+		return 2;
+	}
+	const int sizeIndex = std::atoi(argv[1]);
+	const double clock = std::atof(argv[2]);
+	const int piecesBeforeEnd = std::atoi(argv[3]);
+	MachineConfig config;
+	config.headless = true;
+	config.startClock = clock;
+	std::string error;
+	if (!I_StartMachine(config, &error)) return 1;
+	script = "clock " + std::string(argv[2]) + "\nfps 35\n";
+	try {
+		Well.Create(1, 1);
+		SetGraphicsMode();
+		InitRandom();
+		InitPieces();
+		TitleScreen();
+		for (int i = 0; i < sizeIndex; i++) Press({0, 77}, "Right");
+		Press({13, 0}, "Enter");
+		ChooseSize();
+		StartPlay();
+		int pieces = 0, lastPiece = -1, lastY = 99;
+		while (!PlayFrame()) {
+			if (CurY < lastY) pieces++;  // a new piece came in
+			lastY = CurY;
+			lastPiece = CurPiece;
+			if (I_KeysWaiting() > 0) continue;
+			if (pieces < piecesBeforeEnd) {
+				Steer(pieces);
+			} else {
+				// Lock every piece where it stands; one still in the top row ends it.
+				if (CurY < 1) {
+					Press({' ', 0}, "Space");
+					script += std::to_string(I_FrameCount() + 160) + " Enter\n";
+					break;
+				}
+				Press({' ', 0}, "Space");
+			}
+		}
+		(void)lastPiece;
+	} catch (const ProgramEnd&) {
+	}
+	script += "end " + std::to_string(I_FrameCount() + 400) + "\n";
+	FILE* out = std::fopen(argv[4], "w");
+	if (!out) return 1;
+	std::fputs(script.c_str(), out);
+	std::fclose(out);
+	std::printf("%d pieces, %lld frames, %d row-clearing locks\n", piecesBeforeEnd,
+	            static_cast<long long>(I_FrameCount()), (Speed - 10) / 10);
+	return 0;
+}

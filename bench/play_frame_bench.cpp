@@ -1,0 +1,40 @@
+// One whole play frame of the largest well, headless: render, flicker,
+// timers, shift, key, gravity, palette cycling and the frame boundary.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "i_system.h"
+#include "rules/game_state.h"
+#include "rules/pieces.h"
+#include "rules/play_loop.h"
+
+namespace {
+
+void BM_PlayFrame32x32(benchmark::State& state) {
+	MachineConfig config;
+	config.headless = true;
+	config.startClock = 36000.0;
+	std::string error;
+	I_StartMachine(config, &error);
+	ResetGameState();
+	SetGraphicsMode();
+	InitPieces();
+	WellW = WellH = 32;
+	NextPiece = 2;
+	Speed = 10;
+	StartPlay();
+	// A settled lower half with a gap in every row, so nothing clears.
+	for (int x = 1; x < WellW; x++)
+		for (int y = WellH / 2; y < WellH; y++)
+			if ((x * 5 + y * 3) % 7 != 0) Well(x, y) = static_cast<int16_t>(32 + (x + y * 11) % 64);
+	for (auto _ : state) {
+		PlayFrame();
+		// Keep the piece falling in the empty upper half, so it never locks.
+		if (CurY > 8) CurY = 0;
+	}
+	I_StopMachine();
+}
+BENCHMARK(BM_PlayFrame32x32);
+
+}  // namespace

@@ -1,0 +1,145 @@
+#!/bin/bash
+# The real window under Xvfb with a window manager, driven by real key
+# events (xdotool): a recorded session replayed headless to the same picture,
+# a script's end, SIGTERM, the F12 screenshot during "GAME OVER", and the
+# fullscreen toggle.
+#   window_test.sh BRAXOMEL_BINARY
+set -euo pipefail
+
+game=$1
+work=$(mktemp -d)
+pids=()
+keep=${KEEP_WINDOW_TEST:-} # set it to keep the pictures for a look
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; [ -n "$keep" ] || rm -rf "$work"' EXIT
+
+fail() {
+	echo "window test: $*" >&2
+	exit 1
+}
+
+# A private X server on a free display, and a window manager on it.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+	[ -s "$work/display" ] && break
+	sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+
+game_window() { xdotool search --sync --onlyvisible --name '^BRAXOMEL$' | head -n1; }
+
+# Red + green + blue of one pixel of a picture, 0 to 765.
+brightness() {
+	convert "$1" -crop "1x1+$2+$3" -format '%[fx:int(255*r)+int(255*g)+int(255*b)]' info:
+}
+
+# --- a script's end closes the window with status 0 ----------------------
+printf 'clock 1000\nend 10\n' >"$work/end10.txt"
+"$game" --script "$work/end10.txt" || fail "a script with end 10 did not exit 0"
+
+# --- a recorded session, driven by real keys, replays headless -----------
+# Shots of every frame from the selection on, so that the one at the
+# session's last frame is there to compare.
+shots=()
+for f in $(seq 100 1200); do shots+=(--shot "$f:$work/win-$f.png"); done
+"$game" --clock 30000 --record "$work/session.txt" "${shots[@]}" 2>"$work/game.err" &
+game_pid=$!
+window=$(game_window)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 4 # the title picture takes about three seconds
+xdotool key Return
+sleep 0.7
+for k in Left Left x Right z Up Down; do
+	xdotool key "$k"
+	sleep 0.15
+done
+sleep 0.5
+import -window "$window" "$work/capture.png"
+xdotool key Escape
+wait "$game_pid" || fail "the window session did not exit 0"
+
+read -r width height < <(identify -format '%w %h\n' "$work/capture.png")
+[ $((width * 3)) -eq $((height * 4)) ] || fail "window picture is ${width}x${height}, not 4:3"
+# The 16 x 24 well covers x 120..199, y 40..159 of 320 x 200; its lower part
+# is still empty, and the title picture around it is never black.
+[ "$(brightness "$work/capture.png" $((width * 125 / 320)) $((height * 150 / 200)))" -eq 0 ] ||
+	fail "the well is not where it belongs"
+[ "$(brightness "$work/capture.png" $((width * 20 / 320)) $((height * 180 / 200)))" -gt 0 ] ||
+	fail "the picture around the well is black"
+
+end=$(sed -n 's/^end //p' "$work/session.txt")
+[ -n "$end" ] || fail "the recording has no end line"
+last=$((end - 1)) # Esc ends the program inside the frame after the last boundary
+[ -f "$work/win-$last.png" ] || fail "no window shot at frame $last"
+"$game" --headless --script "$work/session.txt" --shot "$last:$work/replay.png" ||
+	fail "the replay did not exit 0"
+cmp "$work/win-$last.png" "$work/replay.png" || fail "the replay differs from the window at frame $last"
+
+# --- SIGTERM leaves a complete recording ---------------------------------
+"$game" --clock 30000 --record "$work/cut.txt" &
+game_pid=$!
+window=$(game_window)
+sleep 1
+xdotool key a b Left
+sleep 0.5
+kill -TERM "$game_pid"
+wait "$game_pid" || fail "SIGTERM did not end the program with status 0"
+tail -n1 "$work/cut.txt" | grep -q '^end [0-9]*$' || fail "the recording cut by SIGTERM has no end line"
+grep -q ' Left$' "$work/cut.txt" || fail "the recording cut by SIGTERM lost its keys"
+"$game" --headless --script "$work/cut.txt" || fail "the recording cut by SIGTERM does not replay"
+
+# --- F12 during "GAME OVER": a picture, and the wait goes on --------------
+# Enter takes the first size, Space locks the first piece in row 0.
+printf 'clock 2000\nfps 70\n0 Enter\n0 Space\n600 Enter\n' >"$work/over.txt"
+mkdir "$work/f12"
+"$game" --script "$work/over.txt" --shot-dir "$work/f12" --shot "500:$work/over-500.png" &
+game_pid=$!
+window=$(game_window)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 4.5 # title 1.4 s, fade 1.4 s: "GAME OVER" is up
+xdotool key F12
+sleep 0.5
+kill -0 "$game_pid" 2>/dev/null || fail "F12 ended the game-over wait"
+wait "$game_pid" || fail "the game-over session did not exit 0"
+f12=$(ls "$work"/f12/braxomel-*-*-1.png 2>/dev/null | head -n1)
+[ -n "$f12" ] || fail "F12 wrote no picture"
+[[ "$(basename "$f12")" =~ ^braxomel-[0-9]{8}-[0-9]{6}-1\.png$ ]] || fail "F12 picture named $(basename "$f12")"
+[ "$(identify -format '%w %h %[type]' "$f12")" = "$(identify -format '%w %h %[type]' "$work/over-500.png")" ] ||
+	fail "the F12 picture is not the shot's kind of picture"
+# The same indices as the game showed: "GAME OVER" in colour 128 on black.
+convert "$f12" -format '%c' histogram:info: >"$work/f12.hist"
+convert "$work/over-500.png" -format '%c' histogram:info: >"$work/over.hist"
+[ "$(awk '{print $1}' "$work/f12.hist" | sort)" = "$(awk '{print $1}' "$work/over.hist" | sort)" ] ||
+	fail "the F12 picture does not show the game-over screen"
+
+# --- the fullscreen toggle keeps the 4:3 picture -------------------------
+printf 'clock 3000\n0 Enter\nend 700\n' >"$work/full.txt"
+"$game" --script "$work/full.txt" &
+game_pid=$!
+window=$(game_window)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 4
+xdotool key F11
+sleep 1
+import -window root "$work/full.png"
+read -r width height < <(identify -format '%w %h\n' "$work/full.png")
+# 1280 x 1024 shows a 1280 x 960 picture between black bars of 32 rows.
+[ "$(brightness "$work/full.png" 640 10)" -eq 0 ] || fail "no black bar above the fullscreen picture"
+[ "$(brightness "$work/full.png" 640 1013)" -eq 0 ] || fail "no black bar below the fullscreen picture"
+[ "$(brightness "$work/full.png" 20 40)" -gt 0 ] || fail "the fullscreen picture does not reach row 32"
+[ "$(brightness "$work/full.png" 20 980)" -gt 0 ] || fail "the fullscreen picture does not reach row 991"
+[ "$(brightness "$work/full.png" 640 $((32 + 960 * 150 / 200)))" -eq 0 ] || fail "the well is not where it belongs in fullscreen"
+xdotool key alt+Return
+sleep 1
+read -r width height < <(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+[ "$width" -eq 960 ] && [ "$height" -eq 720 ] || fail "Alt+Enter did not return to the 960 x 720 window (${width}x${height})"
+kill -0 "$game_pid" 2>/dev/null || fail "the fullscreen keys ended the program"
+kill -TERM "$game_pid"
+wait "$game_pid" || fail "the fullscreen session did not exit 0"
+
+echo "window test: passed (recorded session of $end frames)${keep:+; pictures in $work}"

@@ -1,8 +1,7 @@
 // One full rewrite of the cycling palette, as every frame of play does it.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
+#include "bench_machine.h"
 #include "effects/palette_cycle.h"
 #include "i_system.h"
 #include "i_video.h"
@@ -11,13 +10,7 @@
 namespace {
 
 void BM_CyclePalette(benchmark::State& state) {
-	MachineConfig config;
-	config.headless = true;
-	config.startClock = 45000.0;
-	std::string error;
-	I_StartMachine(config, &error);
-	ResetGameState();
-	SetGraphicsMode();
+	StartBenchMachine(45000.0);
 	Speed = 10;
 	for (auto _ : state) {
 		CyclePalette();

@@ -2,8 +2,7 @@
 // timers, shift, key, gravity, palette cycling and the frame boundary.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
+#include "bench_machine.h"
 #include "i_system.h"
 #include "rules/game_state.h"
 #include "rules/pieces.h"
@@ -12,13 +11,7 @@
 namespace {
 
 void BM_PlayFrame32x32(benchmark::State& state) {
-	MachineConfig config;
-	config.headless = true;
-	config.startClock = 36000.0;
-	std::string error;
-	I_StartMachine(config, &error);
-	ResetGameState();
-	SetGraphicsMode();
+	StartBenchMachine(36000.0);
 	InitPieces();
 	WellW = WellH = 32;
 	NextPiece = 2;

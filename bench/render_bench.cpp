@@ -1,8 +1,7 @@
 // The magnified well of the largest size, rebuilt as one frame does it.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
+#include "bench_machine.h"
 #include "effects/render_well.h"
 #include "i_system.h"
 #include "rules/game_state.h"
@@ -12,13 +11,7 @@ namespace {
 // A headless machine in the graphics mode with a 32 x 32 well whose lower
 // half is settled in a pattern with holes, and a T-shaped falling piece.
 void SetUpLargestWell() {
-	MachineConfig config;
-	config.headless = true;
-	config.startClock = 0.0;
-	std::string error;
-	I_StartMachine(config, &error);
-	ResetGameState();
-	SetGraphicsMode();
+	StartBenchMachine(0.0);
 	WellW = WellH = 32;
 	CellPx = 5;
 	ImgW = static_cast<int16_t>(CellPx * WellW);

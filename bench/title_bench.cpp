@@ -2,30 +2,16 @@
 // and palette refreshes, on a headless machine whose frames take no time.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
+#include "bench_machine.h"
 #include "i_system.h"
 #include "i_video.h"
 #include "screens/title_screen.h"
 
 namespace {
 
-void StartHeadless() {
-	MachineConfig cfg;
-	cfg.headless = true;
-	cfg.startClock = 1000;
-	std::string error;
-	if (!I_StartMachine(cfg, &error)) {
-		std::fprintf(stderr, "bench machine: %s\n", error.c_str());
-		std::abort();
-	}
-	I_EnterGraphicsMode();
-}
-
 void BM_TitleScreen(benchmark::State& state) {
-	StartHeadless();
+	StartBenchMachine(1000.0);
 	for (auto _ : state) {
 		TitleScreen();
 		benchmark::DoNotOptimize(I_Screen()[100 * kScreenW + 160]);

@@ -1,0 +1,23 @@
+// A headless machine in the graphics mode with fresh game state, for the
+// benchmarks: frames take no real time there.
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "i_system.h"
+#include "rules/game_state.h"
+#include "shell/screen_services.h"
+
+inline void StartBenchMachine(double clock) {
+	MachineConfig config;
+	config.headless = true;
+	config.startClock = clock;
+	std::string error;
+	if (!I_StartMachine(config, &error)) {
+		std::fprintf(stderr, "bench machine: %s\n", error.c_str());
+		std::abort();
+	}
+	ResetGameState();
+	SetGraphicsMode();
+}

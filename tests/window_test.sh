@@ -29,9 +29,22 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-sleep 0.5
+for _ in $(seq 100); do
+	xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+	sleep 0.1
+done
 
 game_window() { xdotool search --sync --onlyvisible --name '^BRAXOMEL$' | head -n1; }
+
+# Waits until the program has reached a frame: its shot of that frame exists
+# (written right after the frame was shown). Gives up after a minute.
+wait_for() {
+	for _ in $(seq 1200); do
+		[ -e "$1" ] && return 0
+		sleep 0.05
+	done
+	fail "gave up waiting for $1"
+}
 
 # Red + green + blue of one pixel of a picture, 0 to 765.
 brightness() {
@@ -46,19 +59,16 @@ printf 'clock 1000\nend 10\n' >"$work/end10.txt"
 # Shots of every frame from the selection on, so that the one at the
 # session's last frame is there to compare.
 shots=()
-for f in $(seq 100 1200); do shots+=(--shot "$f:$work/win-$f.png"); done
+for f in $(seq 100 1500); do shots+=(--shot "$f:$work/win-$f.png"); done
 "$game" --clock 30000 --record "$work/session.txt" "${shots[@]}" 2>"$work/game.err" &
 game_pid=$!
 window=$(game_window)
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 4 # the title picture takes about three seconds
+wait_for "$work/win-101.png" # the title is done: the selection shows
 xdotool key Return
-sleep 0.7
-for k in Left Left x Right z Up Down; do
-	xdotool key "$k"
-	sleep 0.15
-done
-sleep 0.5
+wait_for "$work/win-120.png"
+xdotool key --delay 120 Left Left x Right z Up Down
+wait_for "$work/win-160.png"
 import -window "$window" "$work/capture.png"
 xdotool key Escape
 wait "$game_pid" || fail "the window session did not exit 0"
@@ -81,12 +91,13 @@ last=$((end - 1)) # Esc ends the program inside the frame after the last boundar
 cmp "$work/win-$last.png" "$work/replay.png" || fail "the replay differs from the window at frame $last"
 
 # --- SIGTERM leaves a complete recording ---------------------------------
-"$game" --clock 30000 --record "$work/cut.txt" &
+"$game" --clock 30000 --record "$work/cut.txt" --shot "20:$work/cut-20.png" --shot "40:$work/cut-40.png" &
 game_pid=$!
 window=$(game_window)
-sleep 1
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+wait_for "$work/cut-20.png"
 xdotool key a b Left
-sleep 0.5
+wait_for "$work/cut-40.png"
 kill -TERM "$game_pid"
 wait "$game_pid" || fail "SIGTERM did not end the program with status 0"
 tail -n1 "$work/cut.txt" | grep -q '^end [0-9]*$' || fail "the recording cut by SIGTERM has no end line"
@@ -95,37 +106,41 @@ grep -q ' Left$' "$work/cut.txt" || fail "the recording cut by SIGTERM lost its 
 
 # --- F12 during "GAME OVER": a picture, and the wait goes on --------------
 # Enter takes the first size, Space locks the first piece in row 0.
+# The fade ends near frame 200; the script's Enter at 600 ends the wait.
 printf 'clock 2000\nfps 70\n0 Enter\n0 Space\n600 Enter\n' >"$work/over.txt"
 mkdir "$work/f12"
-"$game" --script "$work/over.txt" --shot-dir "$work/f12" --shot "500:$work/over-500.png" &
+"$game" --script "$work/over.txt" --shot-dir "$work/f12" --shot "300:$work/over-300.png" &
 game_pid=$!
 window=$(game_window)
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 4.5 # title 1.4 s, fade 1.4 s: "GAME OVER" is up
+wait_for "$work/over-300.png" # "GAME OVER" is up
 xdotool key F12
-sleep 0.5
+for _ in $(seq 200); do
+	f12=$(ls "$work"/f12/braxomel-*-*-1.png 2>/dev/null | head -n1)
+	[ -n "$f12" ] && break
+	sleep 0.05
+done
+[ -n "$f12" ] || fail "F12 wrote no picture"
 kill -0 "$game_pid" 2>/dev/null || fail "F12 ended the game-over wait"
 wait "$game_pid" || fail "the game-over session did not exit 0"
-f12=$(ls "$work"/f12/braxomel-*-*-1.png 2>/dev/null | head -n1)
-[ -n "$f12" ] || fail "F12 wrote no picture"
 [[ "$(basename "$f12")" =~ ^braxomel-[0-9]{8}-[0-9]{6}-1\.png$ ]] || fail "F12 picture named $(basename "$f12")"
-[ "$(identify -format '%w %h %[type]' "$f12")" = "$(identify -format '%w %h %[type]' "$work/over-500.png")" ] ||
+[ "$(identify -format '%w %h %[type]' "$f12")" = "$(identify -format '%w %h %[type]' "$work/over-300.png")" ] ||
 	fail "the F12 picture is not the shot's kind of picture"
 # The same indices as the game showed: "GAME OVER" in colour 128 on black.
 convert "$f12" -format '%c' histogram:info: >"$work/f12.hist"
-convert "$work/over-500.png" -format '%c' histogram:info: >"$work/over.hist"
+convert "$work/over-300.png" -format '%c' histogram:info: >"$work/over.hist"
 [ "$(awk '{print $1}' "$work/f12.hist" | sort)" = "$(awk '{print $1}' "$work/over.hist" | sort)" ] ||
 	fail "the F12 picture does not show the game-over screen"
 
 # --- the fullscreen toggle keeps the 4:3 picture -------------------------
-printf 'clock 3000\n0 Enter\nend 700\n' >"$work/full.txt"
-"$game" --script "$work/full.txt" &
+printf 'clock 3000\n0 Enter\nend 2000\n' >"$work/full.txt"
+"$game" --script "$work/full.txt" --shot "110:$work/full-110.png" --shot "200:$work/full-200.png" &
 game_pid=$!
 window=$(game_window)
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 4
+wait_for "$work/full-110.png"
 xdotool key F11
-sleep 1
+wait_for "$work/full-200.png" # the window has had frames to settle at its new size
 import -window root "$work/full.png"
 read -r width height < <(identify -format '%w %h\n' "$work/full.png")
 # 1280 x 1024 shows a 1280 x 960 picture between black bars of 32 rows.
@@ -135,7 +150,10 @@ read -r width height < <(identify -format '%w %h\n' "$work/full.png")
 [ "$(brightness "$work/full.png" 20 980)" -gt 0 ] || fail "the fullscreen picture does not reach row 991"
 [ "$(brightness "$work/full.png" 640 $((32 + 960 * 150 / 200)))" -eq 0 ] || fail "the well is not where it belongs in fullscreen"
 xdotool key alt+Return
-sleep 1
+for _ in $(seq 200); do
+	xdotool getwindowgeometry "$window" | grep -q 'Geometry: 960x720' && break
+	sleep 0.05
+done
 read -r width height < <(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 [ "$width" -eq 960 ] && [ "$height" -eq 720 ] || fail "Alt+Enter did not return to the 960 x 720 window (${width}x${height})"
 kill -0 "$game_pid" 2>/dev/null || fail "the fullscreen keys ended the program"

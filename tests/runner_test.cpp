@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cctype>
 #include <fstream>
+#include <sstream>
 
 #include "i_random.h"
 #include "rules/game_state.h"
@@ -118,5 +120,62 @@ TEST(MainSequence, FirstPieceIsTheSameOnEveryRunAndSpeedStartsAt10) {
 		EXPECT_EQ(CurPiece, expected) << clock;
 		EXPECT_EQ(Speed, 10);
 		EXPECT_EQ(WellW, 16);
+	}
+}
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+	std::ifstream in(path);
+	std::stringstream text;
+	text << in.rdbuf();
+	return text.str();
+}
+
+}  // namespace
+
+// A recording holds the start clock, the rate, every key at the frame it
+// entered the buffer, and the frame at which the session ended; replayed,
+// it gives the same pictures.
+TEST(Recording, WritesTheSessionAndReplaysIt) {
+	const std::string dir = TempDir("recording");
+	const struct {
+		const char* name;
+		std::string script;
+		std::vector<std::string> extra;
+		int status;
+		const char* endLine;
+	} cases[] = {
+	    // Esc is read in the pass after boundary 150, whose own boundary 151
+	    // still comes; the program ends before 152.
+	    {"esc", "clock 5000.25\n0 Enter\n130 Left\n131 x\n150 Esc\n", {}, 0, "end 152"},
+	    {"limit", "clock 5000.25\n0 Enter\n130 Left\n", {"--max-frames", "160"}, 3, "end 160"},
+	    {"script end", "clock 5000.25\n0 Right\n0 Enter\n140 a\nend 170\n", {}, 0, "end 170"},
+	};
+	for (const auto& c : cases) {
+		const std::string script = WriteFile(dir, "script.txt", c.script);
+		const std::string recording = dir + "/recorded.txt";
+		std::vector<std::string> args{"--headless", "--script", script, "--record", recording,
+		                              "--shot", "140:" + dir + "/a.png"};
+		args.insert(args.end(), c.extra.begin(), c.extra.end());
+		std::string err;
+		ASSERT_EQ(RunProgram(args, &err), c.status) << c.name << ": " << err;
+		const std::string text = ReadText(recording);
+		EXPECT_EQ(text.rfind("clock 5000.25\nfps 35\n", 0), 0u) << text;
+		EXPECT_NE(text.find(std::string("\n") + c.endLine + "\n"), std::string::npos) << c.name << ":\n" << text;
+		// Every key line of the script is in the recording, at its frame.
+		std::istringstream lines(c.script);
+		std::string line;
+		while (std::getline(lines, line))
+			if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+				EXPECT_NE(text.find(line + "\n"), std::string::npos) << c.name << ": " << line;
+
+		ASSERT_EQ(RunProgram({"--headless", "--script", recording, "--shot", "140:" + dir + "/b.png"}, &err),
+		          0) << c.name << ": " << err;
+		PngPicture original, replayed;
+		ASSERT_TRUE(ReadPng(dir + "/a.png", &original));
+		ASSERT_TRUE(ReadPng(dir + "/b.png", &replayed));
+		EXPECT_EQ(original.pixels, replayed.pixels) << c.name;
+		EXPECT_EQ(original.palette, replayed.palette) << c.name;
 	}
 }

@@ -8,6 +8,7 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include "i_system.h"
 #include "vid_sdl_test.h"
@@ -161,6 +162,8 @@ void VID_PrescaleFactors(int destW, int destH, int maxFactor, int* kx, int* ky) 
 	*ky = std::clamp((destH + kScreenH - 1) / kScreenH, 1, cap);
 }
 
+// ---- Colour -------------------------------------------------------------
+
 void VID_ExpandPalette(const DacEntry* palette, uint32_t out[256]) {
 	// Repeating the top bits fills the low ones, so 63 becomes 255, not 252.
 	const auto widen = [](uint8_t v) -> uint32_t {
@@ -170,6 +173,18 @@ void VID_ExpandPalette(const DacEntry* palette, uint32_t out[256]) {
 	for (int i = 0; i < 256; i++)
 		out[i] = 0xFF000000u | widen(palette[i].r) << 16 | widen(palette[i].g) << 8 |
 		         widen(palette[i].b);
+}
+
+// ---- Renderer choice ----------------------------------------------------
+
+bool VID_IsGraphicsCardEmulator(const char* deviceName) {
+	if (!deviceName) return false;
+	const std::string name = deviceName;
+	// "llvmpipe", not "LLVM": real cards' drivers name their compiler too.
+	for (const char* emulator : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR (",
+	                             "Microsoft Basic Render Driver"})
+		if (name.find(emulator) != std::string::npos) return true;
+	return false;
 }
 
 // ---- The window ---------------------------------------------------------
@@ -182,10 +197,19 @@ struct Window {
 	bool videoStarted = false;
 	SDL_Window* window = nullptr;
 	SDL_Renderer* renderer = nullptr;
-	SDL_Texture* screen = nullptr;  // 320 x 200, rewritten every present
-	SDL_Texture* scaled = nullptr;  // the screen blown up by whole factors
-	int scaledKx = 0, scaledKy = 0;
-	int maxPrescale = 0;  // 0: the renderer cannot draw into textures
+	// Each present rewrites one of the two: the plain screen when the
+	// destination is a whole multiple of it (the renderer's nearest-neighbour
+	// stretch is then exact), otherwise the screen blown up by whole factors
+	// on the way into the texture, for one smoothed stretch that only shrinks
+	// it a little. A second pass on the graphics side would cost a software
+	// rasterizer more than the whole rest of the frame. Software drawing gets
+	// the finished picture instead, smoothed here, and only copies it.
+	SDL_Texture* screen = nullptr;  // 320 x 200, nearest
+	SDL_Texture* scaled = nullptr;  // 320 * kx x 200 * ky linear, or finished
+	int scaledW = 0, scaledH = 0;
+	int maxPrescale = 0;  // 0: the renderer cannot hold a blown-up screen
+	bool drawsInSoftware = false;
+	Uint32 textureFormat = SDL_PIXELFORMAT_ARGB8888;
 	bool squarePixels = false;
 	bool needsRedraw = false;
 	uint16_t keyMod = 0;  // modifiers of the latest key event, for its text
@@ -208,21 +232,67 @@ void DestroyTexture(SDL_Texture** texture) {
 	*texture = nullptr;
 }
 
-bool CreateScreenTexture() {
-	vid.screen = SDL_CreateTexture(vid.renderer, SDL_PIXELFORMAT_ARGB8888,
-	                               SDL_TEXTUREACCESS_STREAMING, kScreenW, kScreenH);
-	if (!vid.screen) return false;
-	SDL_SetTextureScaleMode(vid.screen, SDL_ScaleModeNearest);
-	SDL_SetTextureBlendMode(vid.screen, SDL_BLENDMODE_NONE);
-	return true;
+SDL_Texture* CreateStreamingTexture(int width, int height, SDL_ScaleMode scaleMode) {
+	SDL_Texture* texture = SDL_CreateTexture(vid.renderer, vid.textureFormat,
+	                                         SDL_TEXTUREACCESS_STREAMING, width, height);
+	if (!texture) return nullptr;
+	SDL_SetTextureScaleMode(texture, scaleMode);
+	SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+	return texture;
 }
 
-// How far the renderer lets the prescale go: its texture size limit and
-// whether it can render into a texture at all.
+bool CreateScreenTexture() {
+	vid.screen = CreateStreamingTexture(kScreenW, kScreenH, SDL_ScaleModeNearest);
+	return vid.screen != nullptr;
+}
+
+// Whether the renderer is a graphics library that only emulates a graphics
+// card on the processor: it costs several times what plain software drawing
+// costs for the same picture.
+bool EmulatesAGraphicsCard(SDL_Renderer* renderer) {
+	SDL_RendererInfo info;
+	if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+	if (std::string(info.name).rfind("opengl", 0) != 0) return false;
+	using GetString = const GLubyte*(APIENTRY*)(GLenum);
+	const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+	const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+	return name && VID_IsGraphicsCardEmulator(reinterpret_cast<const char*>(name));
+}
+
+// The graphics card when there is one, SDL's own drawing otherwise; a
+// renderer named by the user in SDL_RENDER_DRIVER is taken as it is.
+SDL_Renderer* CreateRenderer() {
+	SDL_Renderer* renderer = SDL_CreateRenderer(vid.window, -1, SDL_RENDERER_ACCELERATED);
+	if (renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && EmulatesAGraphicsCard(renderer)) {
+		SDL_DestroyRenderer(renderer);
+		renderer = SDL_CreateRenderer(vid.window, -1, SDL_RENDERER_SOFTWARE);
+	}
+	if (!renderer) renderer = SDL_CreateRenderer(vid.window, -1, 0);
+	return renderer;
+}
+
+// The renderer's own 32-bit format when it has one, so that no copy along the
+// way converts the pixels; the colours' top byte is opaque alpha either way.
+Uint32 TextureFormat() {
+	SDL_RendererInfo info;
+	if (SDL_GetRendererInfo(vid.renderer, &info) == 0 && info.num_texture_formats > 0) {
+		const Uint32 preferred = info.texture_formats[0];
+		if (preferred == SDL_PIXELFORMAT_ARGB8888 || preferred == SDL_PIXELFORMAT_RGB888)
+			return preferred;
+	}
+	return SDL_PIXELFORMAT_ARGB8888;
+}
+
+bool DrawsInSoftware() {
+	SDL_RendererInfo info;
+	return SDL_GetRendererInfo(vid.renderer, &info) == 0 && info.name &&
+	       std::string(info.name) == "software";
+}
+
+// How far the renderer lets the prescale go: its texture size limit.
 int MaxPrescale() {
 	SDL_RendererInfo info;
 	if (SDL_GetRendererInfo(vid.renderer, &info) != 0) return 0;
-	if (!(info.flags & SDL_RENDERER_TARGETTEXTURE)) return 0;
 	int cap = kMaxPrescale;
 	if (info.max_texture_width > 0) cap = std::min(cap, info.max_texture_width / kScreenW);
 	if (info.max_texture_height > 0) cap = std::min(cap, info.max_texture_height / kScreenH);
@@ -241,44 +311,49 @@ void ToggleFullscreen() {
 	vid.needsRedraw = true;
 }
 
-void UploadScreen(const uint8_t* pixels, const DacEntry* palette) {
-	void* data = nullptr;
-	int pitch = 0;
-	if (SDL_LockTexture(vid.screen, nullptr, &data, &pitch) != 0) return;
-	VID_ExpandPalette(palette, vid.colours);
-	for (int y = 0; y < kScreenH; y++) {
-		auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(data) + y * pitch);
-		const uint8_t* source = pixels + y * kScreenW;
-		for (int x = 0; x < kScreenW; x++) row[x] = vid.colours[source[x]];
+// The texture for the scaled picture, made when its size changes; null when
+// the renderer cannot make it.
+SDL_Texture* ScaledTexture(int width, int height) {
+	if (vid.scaled && width == vid.scaledW && height == vid.scaledH) return vid.scaled;
+	DestroyTexture(&vid.scaled);
+	vid.scaledW = vid.scaledH = 0;
+	const SDL_ScaleMode mode = vid.drawsInSoftware ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+	vid.scaled = CreateStreamingTexture(width, height, mode);
+	if (!vid.scaled) {
+		vid.maxPrescale = 0;  // no use trying again every frame
+		return nullptr;
 	}
-	SDL_UnlockTexture(vid.screen);
+	vid.scaledW = width;
+	vid.scaledH = height;
+	return vid.scaled;
 }
 
-// The screen blown up with nearest-neighbour by whole factors, ready for the
-// last, smoothed stretch; the plain screen when the renderer cannot do it.
-SDL_Texture* PrescaledScreen(int destW, int destH) {
-	if (vid.maxPrescale < 1) return vid.screen;
+// Writes the picture for a destination of destW x destH into the texture
+// that suits it, and returns that texture (null when it cannot be written).
+SDL_Texture* UploadPicture(const uint8_t* pixels, int destW, int destH) {
 	int kx = 1, ky = 1;
-	VID_PrescaleFactors(destW, destH, vid.maxPrescale, &kx, &ky);
-	// An exact whole multiple needs no smoothing: one nearest-neighbour pass.
-	if (kScreenW * kx == destW && kScreenH * ky == destH) return vid.screen;
-	if (!vid.scaled || kx != vid.scaledKx || ky != vid.scaledKy) {
-		DestroyTexture(&vid.scaled);
-		vid.scaled = SDL_CreateTexture(vid.renderer, SDL_PIXELFORMAT_ARGB8888,
-		                               SDL_TEXTUREACCESS_TARGET, kScreenW * kx, kScreenH * ky);
-		if (!vid.scaled) {
-			vid.maxPrescale = 0;  // no use trying again every frame
-			return vid.screen;
-		}
-		SDL_SetTextureScaleMode(vid.scaled, SDL_ScaleModeLinear);
-		SDL_SetTextureBlendMode(vid.scaled, SDL_BLENDMODE_NONE);
-		vid.scaledKx = kx;
-		vid.scaledKy = ky;
+	if (vid.maxPrescale >= 1) VID_PrescaleFactors(destW, destH, vid.maxPrescale, &kx, &ky);
+	const bool wholeMultiple = kScreenW * kx == destW && kScreenH * ky == destH;
+	SDL_Texture* texture = nullptr;
+	if (!wholeMultiple)
+		texture = vid.drawsInSoftware ? ScaledTexture(destW, destH)
+		                              : ScaledTexture(kScreenW * kx, kScreenH * ky);
+	void* data = nullptr;
+	int pitch = 0;
+	if (!texture) {
+		// Plain nearest-neighbour: exact for a whole multiple, and the fallback.
+		if (SDL_LockTexture(vid.screen, nullptr, &data, &pitch) != 0) return nullptr;
+		VID_PrescaleScreen(pixels, vid.colours, 1, 1, data, pitch);
+		SDL_UnlockTexture(vid.screen);
+		return vid.screen;
 	}
-	if (SDL_SetRenderTarget(vid.renderer, vid.scaled) != 0) return vid.screen;
-	SDL_RenderCopy(vid.renderer, vid.screen, nullptr, nullptr);
-	SDL_SetRenderTarget(vid.renderer, nullptr);
-	return vid.scaled;
+	if (SDL_LockTexture(texture, nullptr, &data, &pitch) != 0) return nullptr;
+	if (vid.drawsInSoftware)
+		VID_ScaleScreen(pixels, vid.colours, kx, ky, destW, destH, data, pitch);
+	else
+		VID_PrescaleScreen(pixels, vid.colours, kx, ky, data, pitch);
+	SDL_UnlockTexture(texture);
+	return texture;
 }
 
 // After a lost graphics device every texture is gone.
@@ -350,6 +425,9 @@ bool VID_Open(const MachineConfig& config, std::string* error) {
 	// The machine paces its frames and handles its signals itself.
 	SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
 	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+	// Software drawing goes straight to the window, not once more through a
+	// graphics library's texture.
+	SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 	// Without this, Windows stretches the window's bitmap on high-DPI screens.
 	SDL_SetHint("SDL_WINDOWS_DPI_AWARENESS", "permonitorv2");
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "cannot start the video");
@@ -372,11 +450,11 @@ bool VID_Open(const MachineConfig& config, std::string* error) {
 	if (!vid.window) return Fail(error, "cannot open the window");
 	SDL_SetWindowMinimumSize(vid.window, kScreenW, baseH);
 
-	vid.renderer =
-	    SDL_CreateRenderer(vid.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-	if (!vid.renderer) vid.renderer = SDL_CreateRenderer(vid.window, -1, 0);
+	vid.renderer = CreateRenderer();
 	if (!vid.renderer) return Fail(error, "cannot draw in the window");
 	vid.maxPrescale = MaxPrescale();
+	vid.textureFormat = TextureFormat();
+	vid.drawsInSoftware = DrawsInSoftware();
 	if (!CreateScreenTexture()) return Fail(error, "cannot make the picture's texture");
 
 	SDL_StartTextInput();
@@ -390,7 +468,7 @@ bool VID_Open(const MachineConfig& config, std::string* error) {
 void VID_Close() {
 	DestroyTexture(&vid.scaled);
 	DestroyTexture(&vid.screen);
-	vid.scaledKx = vid.scaledKy = 0;
+	vid.scaledW = vid.scaledH = 0;
 	if (vid.renderer) SDL_DestroyRenderer(vid.renderer);
 	vid.renderer = nullptr;
 	if (vid.window) {
@@ -410,15 +488,18 @@ bool VID_IsOpen() { return vid.window != nullptr; }
 
 void VID_Present(const uint8_t* pixels, const DacEntry* palette) {
 	if (!vid.window || !vid.screen) return;
-	UploadScreen(pixels, palette);
 	int drawableW = 0, drawableH = 0;
 	SDL_GetRendererOutputSize(vid.renderer, &drawableW, &drawableH);
 	SDL_Rect dest;
 	const bool visible = VID_DestinationRect(drawableW, drawableH, vid.squarePixels, &dest.x,
 	                                         &dest.y, &dest.w, &dest.h);
-	SDL_Texture* picture = visible ? PrescaledScreen(dest.w, dest.h) : nullptr;
-	SDL_SetRenderDrawColor(vid.renderer, 0, 0, 0, 255);
-	SDL_RenderClear(vid.renderer);
+	VID_ExpandPalette(palette, vid.colours);
+	SDL_Texture* picture = visible ? UploadPicture(pixels, dest.w, dest.h) : nullptr;
+	// Bars need clearing; a picture over the whole drawable leaves nothing to clear.
+	if (!picture || dest.w != drawableW || dest.h != drawableH) {
+		SDL_SetRenderDrawColor(vid.renderer, 0, 0, 0, 255);
+		SDL_RenderClear(vid.renderer);
+	}
 	if (picture) SDL_RenderCopy(vid.renderer, picture, nullptr, &dest);
 	SDL_RenderPresent(vid.renderer);
 	vid.needsRedraw = false;

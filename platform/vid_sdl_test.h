@@ -1,7 +1,8 @@
 // The window backend's pure parts, open to the tests: picture geometry, the
-// palette's expansion to true colour and the key translation. None of them
-// needs a display. Key and modifier values are the window library's own
-// (vid_sdl.cpp checks at compile time that they match).
+// palette's expansion to true colour, the picture's scaling, the choice of
+// renderer and the key translation. None of them needs a display. Key and
+// modifier values are the window library's own (vid_sdl.cpp checks at
+// compile time that they match).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -84,3 +85,22 @@ void VID_PrescaleFactors(int destW, int destH, int maxFactor, int* kx, int* ky);
 // The palette of 6-bit components as 0xAARRGGBB, each component widened so
 // that 0 stays 0 and 63 becomes 255.
 void VID_ExpandPalette(const DacEntry* palette, uint32_t out[256]);
+
+// The 320 x 200 indexed screen in colour, blown up by whole factors with
+// nearest-neighbour: every pixel written kx times across, every row ky times
+// down, into out, a picture of 320 * kx by 200 * ky whose rows start pitch
+// bytes apart. kx and ky are 1 or more.
+void VID_PrescaleScreen(const uint8_t* pixels, const uint32_t colours[256], int kx, int ky,
+                        void* out, int pitch);
+
+// The same picture then stretched linearly to destW x destH, as a graphics
+// card's linear filter stretches it: each destination pixel sampled at its
+// centre from the two nearest blown-up lines each way. Where both fall on the
+// same screen line the pixel is that line's colour, unmixed. out holds
+// destW x destH pixels, rows pitch bytes apart.
+void VID_ScaleScreen(const uint8_t* pixels, const uint32_t colours[256], int kx, int ky,
+                     int destW, int destH, void* out, int pitch);
+
+// Whether a graphics library's device name (as it reports it) is one that
+// draws on the processor, emulating a graphics card.
+bool VID_IsGraphicsCardEmulator(const char* deviceName);

@@ -193,6 +193,200 @@ TEST(VidSdlPrescale, FactorsAreTheSmallestWholeMultiplesThatCoverTheDestination)
 	}
 }
 
+// ---- Prescale into colour -----------------------------------------------
+
+// A screen whose neighbouring pixels, across and down, always differ, and a
+// colour table that tells every index apart, with neighbours far apart in
+// colour, so that sampling the wrong place shows.
+struct PrescaleFixture {
+	std::vector<uint8_t> screen = std::vector<uint8_t>(kScreenW * kScreenH);
+	uint32_t colours[256];
+	PrescaleFixture() {
+		for (int y = 0; y < kScreenH; y++)
+			for (int x = 0; x < kScreenW; x++)
+				screen[y * kScreenW + x] = static_cast<uint8_t>(x * 7 + y * 31);
+		for (uint32_t i = 0; i < 256; i++) colours[i] = 0xFF000000u | (i * 0x9E3779B1u & 0xFFFFFFu);
+	}
+};
+
+TEST(VidSdlPrescale, EveryPixelComesOutAsAWholeBlockOfItsColour) {
+	constexpr uint32_t kUntouched = 0x12345678u;  // no index's colour
+	constexpr int kPadding = 3;                   // pixels past each row, left alone
+	const PrescaleFixture fixture;
+	const std::pair<int, int> factors[] = {{1, 1}, {3, 4}, {4, 3}, {5, 6}, {2, 7},
+	                                       {8, 8}, {7, 1}, {1, 8}, {9, 2}};
+	for (const auto& [kx, ky] : factors) {
+		SCOPED_TRACE(std::to_string(kx) + "x" + std::to_string(ky));
+		const int width = kScreenW * kx, height = kScreenH * ky;
+		const int stride = width + kPadding;
+		std::vector<uint32_t> out(static_cast<size_t>(stride) * height, kUntouched);
+		VID_PrescaleScreen(fixture.screen.data(), fixture.colours, kx, ky, out.data(),
+		                   stride * static_cast<int>(sizeof(uint32_t)));
+		int wrong = 0;
+		for (int y = 0; y < height; y++) {
+			for (int x = 0; x < width; x++) {
+				const uint8_t index = fixture.screen[(y / ky) * kScreenW + x / kx];
+				const uint32_t got = out[static_cast<size_t>(y) * stride + x];
+				if (got != fixture.colours[index] && wrong++ < 5)
+					ADD_FAILURE() << "pixel " << x << "," << y;
+			}
+			for (int x = width; x < stride; x++)
+				if (out[static_cast<size_t>(y) * stride + x] != kUntouched && wrong++ < 5)
+					ADD_FAILURE() << "padding written at " << x << "," << y;
+		}
+		EXPECT_EQ(wrong, 0);
+	}
+}
+
+TEST(VidSdlPrescale, EachSourceRowAndColumnIsRepeatedExactlyItsFactor) {
+	// Runs of equal output rows (and columns) must be exactly ky (kx) long:
+	// the fixture's neighbours always differ, so a run of another length is a
+	// line shown too thick or too thin.
+	const PrescaleFixture fixture;
+	const int kx = 3, ky = 4;
+	const int width = kScreenW * kx, height = kScreenH * ky;
+	std::vector<uint32_t> out(static_cast<size_t>(width) * height);
+	VID_PrescaleScreen(fixture.screen.data(), fixture.colours, kx, ky, out.data(),
+	                   width * static_cast<int>(sizeof(uint32_t)));
+	const auto row = [&](int y) { return out.begin() + static_cast<ptrdiff_t>(y) * width; };
+	std::vector<int> rowRuns(1, 1);
+	for (int y = 1; y < height; y++) {
+		if (std::equal(row(y), row(y) + width, row(y - 1)))
+			rowRuns.back()++;
+		else
+			rowRuns.push_back(1);
+	}
+	EXPECT_EQ(rowRuns, std::vector<int>(kScreenH, ky));
+	std::vector<int> columnRuns(1, 1);
+	for (int x = 1; x < width; x++) {
+		bool same = true;
+		for (int y = 0; y < height && same; y++) same = row(y)[x] == row(y)[x - 1];
+		if (same)
+			columnRuns.back()++;
+		else
+			columnRuns.push_back(1);
+	}
+	EXPECT_EQ(columnRuns, std::vector<int>(kScreenW, kx));
+}
+
+// ---- The finished picture, smoothed on the processor ---------------------
+
+// A graphics card's linear filter over the blown-up picture, in double: the
+// colour at destination pixel (x, y) and whether both of its taps each way
+// fall on one screen pixel.
+struct Sample {
+	double channel[3];
+	bool oneScreenPixel;
+};
+
+struct Axis {
+	int tap0, tap1;
+	double weight1;
+};
+
+Axis LinearTaps(int d, int prescaled, int destination) {
+	const double t = std::clamp((d + 0.5) * prescaled / destination - 0.5, 0.0,
+	                            static_cast<double>(prescaled - 1));
+	const int tap0 = static_cast<int>(std::floor(t));
+	return {tap0, std::min(tap0 + 1, prescaled - 1), t - tap0};
+}
+
+Sample LinearSample(const std::vector<uint32_t>& prescaled, int kx, int ky, int x, int y, int destW,
+                    int destH) {
+	const int width = kScreenW * kx;
+	const Axis ax = LinearTaps(x, width, destW), ay = LinearTaps(y, kScreenH * ky, destH);
+	Sample sample{};
+	for (int c = 0; c < 3; c++) {
+		const auto at = [&](int px, int py) {
+			const uint32_t colour = prescaled[static_cast<size_t>(py) * width + px];
+			return static_cast<double>(colour >> (8 * c) & 0xFF);
+		};
+		const auto across = [&](int py) {
+			return at(ax.tap0, py) * (1 - ax.weight1) + at(ax.tap1, py) * ax.weight1;
+		};
+		sample.channel[c] = across(ay.tap0) * (1 - ay.weight1) + across(ay.tap1) * ay.weight1;
+	}
+	sample.oneScreenPixel = (ax.tap0 / kx == ax.tap1 / kx || ax.weight1 == 0) &&
+	                        (ay.tap0 / ky == ay.tap1 / ky || ay.weight1 == 0);
+	return sample;
+}
+
+struct StretchCase {
+	int destW, destH, kx, ky;
+};
+
+TEST(VidSdlScale, FinishedPictureMatchesTheLinearStretchOfThePrescaledOne) {
+	constexpr uint32_t kUntouched = 0x12345678u;
+	constexpr int kPadding = 2;
+	const PrescaleFixture fixture;
+	const StretchCase cases[] = {
+	    {960, 720, 3, 4},    // the usual window: exact across, shrunk down
+	    {1000, 750, 4, 4},   // shrunk both ways
+	    {1440, 1080, 5, 6},  // fullscreen on 1080p
+	    {640, 480, 2, 3},
+	    {1001, 751, 4, 4},  // odd sizes
+	    {300, 225, 1, 2},   // narrower than the screen
+	    {400, 300, 1, 1},   // factors held down by a small cap: the stretch enlarges
+	    {960, 800, 3, 4},   // a whole multiple: a plain copy of the prescale
+	};
+	for (const StretchCase& c : cases) {
+		SCOPED_TRACE(std::to_string(c.destW) + "x" + std::to_string(c.destH) + " from " +
+		             std::to_string(c.kx) + "x" + std::to_string(c.ky));
+		const int width = kScreenW * c.kx;
+		std::vector<uint32_t> prescaled(static_cast<size_t>(width) * kScreenH * c.ky);
+		VID_PrescaleScreen(fixture.screen.data(), fixture.colours, c.kx, c.ky, prescaled.data(),
+		                   width * static_cast<int>(sizeof(uint32_t)));
+		const int stride = c.destW + kPadding;
+		std::vector<uint32_t> out(static_cast<size_t>(stride) * c.destH, kUntouched);
+		VID_ScaleScreen(fixture.screen.data(), fixture.colours, c.kx, c.ky, c.destW, c.destH,
+		                out.data(), stride * static_cast<int>(sizeof(uint32_t)));
+		int wrong = 0, blended = 0;
+		for (int y = 0; y < c.destH; y++) {
+			for (int x = 0; x < c.destW; x++) {
+				const uint32_t got = out[static_cast<size_t>(y) * stride + x];
+				const Sample want = LinearSample(prescaled, c.kx, c.ky, x, y, c.destW, c.destH);
+				bool ok = (got >> 24) == 0xFF;
+				for (int ch = 0; ch < 3; ch++) {
+					const double value = got >> (8 * ch) & 0xFF;
+					// A pixel on one screen pixel is that pixel's colour, unmixed.
+					const double tolerance = want.oneScreenPixel ? 0.0 : 2.0;
+					ok = ok && std::abs(value - want.channel[ch]) <= tolerance + 1e-9;
+				}
+				if (!want.oneScreenPixel) blended++;
+				if (!ok && wrong++ < 5) ADD_FAILURE() << "pixel " << x << "," << y;
+			}
+			for (int x = c.destW; x < stride; x++)
+				if (out[static_cast<size_t>(y) * stride + x] != kUntouched && wrong++ < 5)
+					ADD_FAILURE() << "padding written at " << x << "," << y;
+		}
+		EXPECT_EQ(wrong, 0);
+		if (c.destW == width && c.destH == kScreenH * c.ky) {
+			EXPECT_EQ(blended, 0);
+		}
+	}
+}
+
+// ---- Renderer choice ----------------------------------------------------
+
+TEST(VidSdlRenderer, GraphicsCardEmulatorsAreToldFromCards) {
+	const std::pair<const char*, bool> cases[] = {
+	    {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+	    {"softpipe", true},
+	    {"Software Rasterizer", true},
+	    {"SWR (LLVM 7.0, 256 bits)", true},
+	    {"D3D12 (Microsoft Basic Render Driver)", true},
+	    // Real cards, some of whose drivers mention LLVM too.
+	    {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+	    {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+	    {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+	    {"Apple M1", false},
+	    {"", false},
+	    {nullptr, false},
+	};
+	for (const auto& [name, emulator] : cases)
+		EXPECT_EQ(VID_IsGraphicsCardEmulator(name), emulator) << (name ? name : "(none)");
+}
+
 // ---- Palette ------------------------------------------------------------
 
 TEST(VidSdlPalette, SixBitComponentsWidenToTheFullRange) {

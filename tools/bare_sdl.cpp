@@ -1,7 +1,13 @@
 // A bare SDL2 program for comparing CPU use with the game's window: it only
 // fills a 320 x 200 streaming texture, stretches it over the window and
 // presents it, at a given window size and frame rate, paced by sleeping
-// (no vsync), as the game's machine paces itself.
+// (no vsync), as the game's machine paces itself. It asks SDL for what the
+// game's window asks for (an accelerated renderer, an opaque texture in the
+// renderer's own format, software drawing straight to the window), so that
+// the two differ only in the game's own work. It keeps SDL's choice of
+// renderer, or the one SDL_RENDER_DRIVER names; the game passes over a
+// graphics library that only emulates a card, so SDL_RENDER_DRIVER=software
+// compares the two on the same renderer there.
 //
 //   bare_sdl WIDTH HEIGHT FPS SECONDS
 //
@@ -53,22 +59,34 @@ int main(int argc, char** argv) {
 	}
 	SDL_SetMainReady();
 	SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+	SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
 		std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
 		return 1;
 	}
 	SDL_Window* window = SDL_CreateWindow("bare_sdl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-	                                      width, height, SDL_WINDOW_ALLOW_HIGHDPI);
-	SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-	SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-	                                                    SDL_TEXTUREACCESS_STREAMING, kScreenW, kScreenH)
-	                                : nullptr;
+	                                      width, height,
+	                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+	SDL_Renderer* renderer =
+	    window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+	if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+	SDL_RendererInfo info{};
+	Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+	if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.num_texture_formats > 0 &&
+	    (info.texture_formats[0] == SDL_PIXELFORMAT_ARGB8888 ||
+	     info.texture_formats[0] == SDL_PIXELFORMAT_RGB888))
+		format = info.texture_formats[0];
+	SDL_Texture* texture = nullptr;
+	if (renderer)
+		texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, kScreenW, kScreenH);
 	if (!texture) {
 		std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
 		SDL_Quit();
 		return 1;
 	}
 	SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+	// An ARGB texture blends by default; the picture is opaque.
+	SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
 
 	std::vector<uint32_t> pixels(kScreenW * kScreenH);
 	const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -95,8 +113,8 @@ int main(int argc, char** argv) {
 	const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
 	const double wall =
 	    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-	std::printf("frames %d in %.2f s, CPU %.2f s (%.1f %%)\n", frames, wall, cpu,
-	            100.0 * cpu / wall);
+	std::printf("frames %d in %.2f s, CPU %.2f s (%.1f %%), renderer %s\n", frames, wall, cpu,
+	            100.0 * cpu / wall, info.name ? info.name : "?");
 
 	SDL_DestroyTexture(texture);
 	SDL_DestroyRenderer(renderer);

@@ -21,3 +21,11 @@ inline void StartBenchMachine(double clock) {
 	ResetGameState();
 	SetGraphicsMode();
 }
+
+// Settled cells in the lower half of the well, with gaps in every row so that
+// nothing ever clears.
+inline void SettleLowerHalf() {
+	for (int x = 0; x < WellW; x++)
+		for (int y = WellH / 2; y < WellH; y++)
+			if ((x * 5 + y * 3) % 7 != 0) Well(x, y) = static_cast<int16_t>(32 + (x + y * 11) % 64);
+}

@@ -17,10 +17,7 @@ void BM_PlayFrame32x32(benchmark::State& state) {
 	NextPiece = 2;
 	Speed = 10;
 	StartPlay();
-	// A settled lower half with a gap in every row, so nothing clears.
-	for (int x = 1; x < WellW; x++)
-		for (int y = WellH / 2; y < WellH; y++)
-			if ((x * 5 + y * 3) % 7 != 0) Well(x, y) = static_cast<int16_t>(32 + (x + y * 11) % 64);
+	SettleLowerHalf();
 	for (auto _ : state) {
 		PlayFrame();
 		// Keep the piece falling in the empty upper half, so it never locks.

@@ -5,6 +5,7 @@
 #include "effects/render_well.h"
 #include "i_system.h"
 #include "rules/game_state.h"
+#include "rules/play_loop.h"
 
 namespace {
 
@@ -13,25 +14,13 @@ namespace {
 void SetUpLargestWell() {
 	StartBenchMachine(0.0);
 	WellW = WellH = 32;
-	CellPx = 5;
-	ImgW = static_cast<int16_t>(CellPx * WellW);
-	ImgH = static_cast<int16_t>(CellPx * WellH);
-	WellLeft = static_cast<int16_t>(160 - ImgW / 2);
-	WellTop = static_cast<int16_t>(100 - ImgH / 2);
-	CreateImage(WellImage, ImgW * ImgH / 2 + 2);
+	PrepareWell();
 	WellImage[0] = static_cast<int16_t>(ImgW * 8);
 	WellImage[1] = ImgH;
-	Well.Create(WellW, WellH);
-	RowStart.assign(static_cast<size_t>(ImgH + 1), 0);
-	FillRowStart();
-	for (int x = 0; x < WellW; x++)
-		for (int y = WellH / 2; y < WellH; y++)
-			if ((x * 5 + y * 3) % 7 != 0) Well(x, y) = static_cast<int16_t>(32 + (x + y * 11) % 64);
+	SettleLowerHalf();
 	PieceCells[1][0] = PieceCells[0][1] = PieceCells[1][1] = PieceCells[2][1] = 1;
 	FlickerBase = 64;
 	FlickerStep = 8;
-	WobbleLim = 2;
-	WobbleVel = 1;
 }
 
 void BM_RenderWell32x32(benchmark::State& state) {

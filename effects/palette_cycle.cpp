@@ -40,12 +40,13 @@ Rgb16 ColourAt(int16_t i, const WaveTimes& times) {
 
 Rgb16 RainbowColour(int16_t i, float t) { return ColourAt(i, TimesAt(t)); }
 
-void CyclePalette() {
-	const float t = static_cast<float>(static_cast<double>(Clock()) * Speed);
+void WriteRainbow(int16_t first, float t) {
 	const WaveTimes times = TimesAt(t);
-	for (int16_t i = 1; i <= 255; i++) {
+	for (int16_t i = first; i <= 255; i++) {
 		Rgb16 colour = ColourAt(i, times);
 		int16_t index = i;
 		WriteDac(index, colour.r, colour.g, colour.b);
 	}
 }
+
+void CyclePalette() { WriteRainbow(1, static_cast<float>(static_cast<double>(Clock()) * Speed)); }

@@ -9,7 +9,6 @@
 // column, one Random() each, as a pixel-by-pixel loop would draw them.
 #include "effects/render_well.h"
 
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -23,11 +22,7 @@ std::vector<uint8_t> rowPixels;
 std::vector<int> boxColumns;
 
 // A piece pixel's colour: one draw from the flicker band.
-uint8_t PiecePixel() {
-	const int16_t colour = static_cast<int16_t>(std::floor(static_cast<double>(Random()) * 32.0)) +
-	                       FlickerBase;
-	return static_cast<uint8_t>(colour);
-}
+uint8_t PiecePixel() { return static_cast<uint8_t>(RandomBelow(32) + FlickerBase); }
 
 // Copies an unturned pixel row into the image row, turned `turn` pixels to
 // the right: the columns that pass the right edge re-enter at the left.

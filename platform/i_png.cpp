@@ -20,8 +20,6 @@ struct PngFile {
 	}
 };
 
-uint8_t Expand6(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
-
 }  // namespace
 
 bool I_WritePng(const std::string& path, const uint8_t* pixels, const DacEntry* palette,
@@ -47,7 +45,7 @@ bool I_WritePng(const std::string& path, const uint8_t* pixels, const DacEntry* 
 	             PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
 	png_color colours[256];
 	for (int i = 0; i < 256; i++)
-		colours[i] = {Expand6(palette[i].r), Expand6(palette[i].g), Expand6(palette[i].b)};
+		colours[i] = {I_Widen6(palette[i].r), I_Widen6(palette[i].g), I_Widen6(palette[i].b)};
 	png_set_PLTE(out.png, out.info, colours, 256);
 	png_write_info(out.png, out.info);
 	for (int y = 0; y < kScreenH; y++)

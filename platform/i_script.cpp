@@ -41,34 +41,12 @@ constexpr NamedKey kNamedKeys[] = {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-// Digits only, no sign; false when empty, not digits, or above max.
-bool ParseWhole(std::string_view text, uint64_t max, uint64_t* value) {
-	if (text.empty()) return false;
-	uint64_t result = 0;
-	for (const char c : text) {
-		if (!IsDigit(c)) return false;
-		result = result * 10 + static_cast<uint64_t>(c - '0');
-		if (result > max) {
-			*value = max + 1;  // out of range, but a number
-			return true;
-		}
-	}
-	*value = result;
-	return true;
-}
-
-// digits, optionally '.' and more digits: no sign, exponent, inf or nan.
-bool IsDecimal(std::string_view text) {
-	size_t i = 0;
-	while (i < text.size() && IsDigit(text[i])) i++;
-	if (i == 0) return false;
-	if (i == text.size()) return true;
-	if (text[i] != '.') return false;
-	const size_t fractionStart = ++i;
-	while (i < text.size() && IsDigit(text[i])) i++;
-	return i > fractionStart && i == text.size();
+std::string Quoted(std::string_view text) {
+	// Appended piece by piece: g++ 12 warns falsely about "\"" + string.
+	std::string quoted(1, '"');
+	quoted.append(text);
+	quoted.push_back('"');
+	return quoted;
 }
 
 // Fields of one line, with the comment cut off. The line is known to hold
@@ -114,7 +92,7 @@ bool ParseCodedKey(std::string_view text, KeyCode* key, std::string* why) {
 	const std::string_view number = text.substr(5);
 	const char* what = extended ? "scan code " : "char code ";
 	uint64_t code = 0;
-	if (!ParseWhole(number, 255, &code)) {
+	if (!I_ReadWholeNumber(number, 255, &code)) {
 		*why = what + Quoted(number) + " is not a whole number";
 		return false;
 	}
@@ -193,7 +171,7 @@ private:
 	}
 
 	bool Frame(std::string_view text, uint64_t* frame, std::string* why) {
-		if (!ParseWhole(text, kMaxFrame, frame)) {
+		if (!I_ReadWholeNumber(text, kMaxFrame, frame)) {
 			*why = "frame " + Quoted(text) + " is not a whole number";
 			return false;
 		}
@@ -238,9 +216,7 @@ private:
 		if (!Setting("clock", script_.hasClock, why)) return false;
 		const std::string_view text = fields_[1];
 		double seconds = 0;
-		// from_chars reads the C locale's way whatever the program's locale.
-		if (!IsDecimal(text) ||
-		    std::from_chars(text.data(), text.data() + text.size(), seconds).ec != std::errc()) {
+		if (!I_ReadDecimal(text, &seconds)) {
 			*why = "clock " + Quoted(text) + " is not a decimal number";
 			return false;
 		}
@@ -259,7 +235,7 @@ private:
 		if (!Setting("fps", script_.hasFps, why)) return false;
 		const std::string_view text = fields_[1];
 		uint64_t fps = 0;
-		if (!ParseWhole(text, 1000, &fps)) {
+		if (!I_ReadWholeNumber(text, 1000, &fps)) {
 			*why = "fps " + Quoted(text) + " is not a whole number";
 			return false;
 		}
@@ -294,6 +270,36 @@ private:
 };
 
 }  // namespace
+
+bool I_ReadWholeNumber(std::string_view text, uint64_t max, uint64_t* value) {
+	if (text.empty()) return false;
+	for (const char c : text)
+		if (!IsDigit(c)) return false;
+	uint64_t result = 0;
+	for (const char c : text) {
+		result = result * 10 + static_cast<uint64_t>(c - '0');
+		if (result > max) {
+			*value = max + 1;  // out of range, but a number
+			return true;
+		}
+	}
+	*value = result;
+	return true;
+}
+
+bool I_ReadDecimal(std::string_view text, double* value) {
+	size_t i = 0;
+	while (i < text.size() && IsDigit(text[i])) i++;
+	if (i == 0) return false;
+	if (i < text.size()) {
+		if (text[i] != '.') return false;
+		const size_t fractionStart = ++i;
+		while (i < text.size() && IsDigit(text[i])) i++;
+		if (i == fractionStart || i != text.size()) return false;
+	}
+	// from_chars reads the C locale's way whatever the program's locale.
+	return std::from_chars(text.data(), text.data() + text.size(), *value).ec == std::errc();
+}
 
 bool I_ParseScript(const std::string& text, Script* script, std::string* error) {
 	ScriptParser parser;

@@ -75,12 +75,18 @@ void EnterScriptKeys(int64_t frame) {
 		EnterKey(keys[nextScriptKey++].key);
 }
 
+// The picture as shown now; a file that cannot be written is reported and
+// the game goes on.
+void WritePicture(const std::string& path) {
+	std::string error;
+	if (!I_WritePng(path, I_Screen(), I_DacTable(), &error))
+		std::fprintf(stderr, "braxomel: %s\n", error.c_str());
+}
+
 void WriteShots(int64_t frame) {
 	for (ShotRequest& shot : config.shots) {
 		if (shot.done || shot.frame != frame) continue;
-		std::string error;
-		if (!I_WritePng(shot.path, I_Screen(), I_DacTable(), &error))
-			std::fprintf(stderr, "braxomel: %s\n", error.c_str());
+		WritePicture(shot.path);
 		shot.done = true;
 	}
 }
@@ -96,9 +102,7 @@ void SaveScreenshot() {
 		path = config.shotDir + "/braxomel-" + stamp + "-" + std::to_string(++screenshotNumber) +
 		       ".png";
 	} while (access(path.c_str(), F_OK) == 0);
-	std::string error;
-	if (!I_WritePng(path, I_Screen(), I_DacTable(), &error))
-		std::fprintf(stderr, "braxomel: %s\n", error.c_str());
+	WritePicture(path);
 }
 
 // Sleeps until the frame is due. A machine that falls behind does not race to

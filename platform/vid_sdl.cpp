@@ -165,14 +165,9 @@ void VID_PrescaleFactors(int destW, int destH, int maxFactor, int* kx, int* ky) 
 // ---- Colour -------------------------------------------------------------
 
 void VID_ExpandPalette(const DacEntry* palette, uint32_t out[256]) {
-	// Repeating the top bits fills the low ones, so 63 becomes 255, not 252.
-	const auto widen = [](uint8_t v) -> uint32_t {
-		v &= 63;
-		return static_cast<uint32_t>((v << 2) | (v >> 4));
-	};
 	for (int i = 0; i < 256; i++)
-		out[i] = 0xFF000000u | widen(palette[i].r) << 16 | widen(palette[i].g) << 8 |
-		         widen(palette[i].b);
+		out[i] = 0xFF000000u | uint32_t{I_Widen6(palette[i].r)} << 16 |
+		         uint32_t{I_Widen6(palette[i].g)} << 8 | I_Widen6(palette[i].b);
 }
 
 // ---- Renderer choice ----------------------------------------------------

@@ -21,13 +21,6 @@ std::string Key;
 
 namespace {
 
-const std::string kLeft{'\0', 'K'};
-const std::string kRight{'\0', 'M'};
-const std::string kDown{'\0', 'P'};
-const std::string kUp{'\0', 'H'};
-const std::string kEsc{'\x1b'};
-const std::string kSpace{' '};
-
 // A clock second at which a timer acts next, halves to even.
 int32_t DeadlineIn(double delay) {
 	return static_cast<int32_t>(std::nearbyint(static_cast<double>(Clock()) + delay));
@@ -36,6 +29,20 @@ int32_t DeadlineIn(double delay) {
 // Seen from the deadline, a clock that fell back to 0 at midnight reads as
 // the next day, so a timer set before midnight still comes due after it.
 bool IsDue(int32_t deadline) { return ClockSeenFrom(deadline) >= deadline; }
+
+// A timer flips whatever state its flag is in when the deadline comes and
+// takes the delay of the new state; the keys never touch the deadlines. The
+// second test sees the flag as the first left it.
+void RunEffectTimer(bool& on, int32_t& due, double onFor, double offFor) {
+	if (!on && IsDue(due)) {
+		due = DeadlineIn(onFor);
+		on = true;
+	}
+	if (on && IsDue(due)) {
+		due = DeadlineIn(offFor);
+		on = false;
+	}
+}
 
 // Both characters of an extended key too, so scan codes that happen to be
 // lower-case letters act as the arrows they resemble.
@@ -55,13 +62,12 @@ void RunGame() {
 	}
 }
 
-void StartPlay() {
+void PrepareWell() {
 	CellPx = 5;
 	ImgW = static_cast<int16_t>(CellPx * WellW);
 	ImgH = static_cast<int16_t>(CellPx * WellH);
 	WellLeft = static_cast<int16_t>(160 - ImgW / 2);
 	WellTop = static_cast<int16_t>(100 - ImgH / 2);
-	DropInterval = 1.0f;
 	WobbleLim = 2;
 	WobbleVel = 1;
 	WobbleOfs = 0;
@@ -69,8 +75,6 @@ void StartPlay() {
 	Shift = 0;
 	WobbleOn = false;
 	ScrollOn = false;
-	LastDrop = 0.0;
-	Key.clear();
 
 	// The pixel count is formed in 16 bits; the largest well gives 25,600.
 	const int16_t pixels = static_cast<int16_t>(ImgW * ImgH);
@@ -79,6 +83,13 @@ void StartPlay() {
 	Well.Create(WellW, WellH);
 	RowStart.assign(ImgH + 1, 0);
 	FillRowStart();
+}
+
+void StartPlay() {
+	PrepareWell();
+	DropInterval = 1.0f;
+	LastDrop = 0.0;
+	Key.clear();
 
 	// Capturing the blacked-out rectangle gives WellImage its size; the
 	// first frame overwrites every pixel, the two corner points included.
@@ -112,51 +123,35 @@ int16_t PlayFrame() {
 	ApplyGravity();
 	CyclePalette();
 	WaitFrame();
-	return Key == kEsc ? 1 : 0;
+	return Key == KeyEsc ? 1 : 0;
 }
 
-// A timer flips whatever state its flag is in when the deadline comes and
-// takes the delay of the new state; the keys never touch the deadlines.
 void UpdateEffectTimers() {
-	if (!WobbleOn && IsDue(WobbleDue)) {
-		WobbleDue = DeadlineIn(2);
-		WobbleOn = true;
-	}
-	if (WobbleOn && IsDue(WobbleDue)) {
-		WobbleDue = DeadlineIn(5);
-		WobbleOn = false;
-	}
-	if (!ScrollOn && IsDue(ScrollDue)) {
-		ScrollDue = DeadlineIn(12);
-		ScrollOn = true;
-	}
-	if (ScrollOn && IsDue(ScrollDue)) {
-		ScrollDue = DeadlineIn(15);
-		ScrollOn = false;
-	}
+	RunEffectTimer(WobbleOn, WobbleDue, 2, 5);
+	RunEffectTimer(ScrollOn, ScrollDue, 12, 15);
 }
 
 // Independent tests on the same key; only the down arrow changes it, so that
 // a piece that cannot go down locks in this same frame.
 void HandleKey() {
-	if (Key == kLeft && Fits(CurX - 1, CurY) == 1)
+	if (Key == KeyLeft && Fits(CurX - 1, CurY) == 1)
 		CurX = static_cast<int16_t>((WellW + CurX - 1) % WellW);
-	if (Key == kRight && Fits(CurX + 1, CurY) == 1)
+	if (Key == KeyRight && Fits(CurX + 1, CurY) == 1)
 		CurX = static_cast<int16_t>((CurX + 1) % WellW);
-	if (Key == kDown) {
+	if (Key == KeyDown) {
 		if (Fits(CurX, CurY + 1) == 1)
 			CurY++;
 		else
-			Key = kSpace;
+			Key = KeySpace;
 	}
 	// Up turns only where the piece would fit one row higher.
-	if (Key == kUp && Fits(CurX, CurY - 1) == 1) RotatePiece(1);
+	if (Key == KeyUp && Fits(CurX, CurY - 1) == 1) RotatePiece(1);
 	if (Key == "Z") RotatePiece(-1);
 	if (Key == "X") RotatePiece(1);
 	if (Key == "A") WobbleOn = !WobbleOn;
 	if (Key == "S") ScrollOn = !ScrollOn;
 	if (Key == "F") FlashPalette();
-	if (Key == kSpace) LockPiece();
+	if (Key == KeySpace) LockPiece();
 }
 
 void ApplyGravity() {

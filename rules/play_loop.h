@@ -9,7 +9,10 @@ extern double LastDrop;
 extern std::string Key;
 
 void RunGame();
-// Prepares play once the size is known: geometry, blocks, the first piece.
+// The well's geometry, its empty blocks and row offsets, and the renderer's
+// starting offsets, for the size chosen.
+void PrepareWell();
+// Prepares play once the size is known: the well, the first piece, the timers.
 void StartPlay();
 // One pass of the frame loop; returns 1 when Esc ended it.
 int16_t PlayFrame();

@@ -2,8 +2,6 @@
 // centre, a new one is drawn, and the preview left of the well shows it.
 #include "rules/spawn.h"
 
-#include <cmath>
-
 #include "rules/game_state.h"
 #include "rules/pieces.h"
 
@@ -11,13 +9,6 @@ namespace {
 
 constexpr int16_t kPreviewSide = 20;  // 4 cells of 5 pixels
 constexpr int16_t kMargin = 5;
-
-// Twenty outcomes folded onto seven pieces: 0 to 5 come three times each,
-// the square only twice.
-int16_t DrawPiece() {
-	const int draw = static_cast<int>(std::floor(static_cast<double>(Random()) * 20));
-	return static_cast<int16_t>(draw % 7);
-}
 
 // Every pixel of an occupied cell takes its own colour, so one cell may
 // show many.
@@ -27,17 +18,21 @@ void DrawPreview() {
 		for (int px = 0; px < kPreviewSide; px++) {
 			int colour = 0;
 			if (NextCells[px / 5][py / 5] == 1)
-				colour = 32 + static_cast<int>(std::floor(static_cast<double>(Random()) * 64));
+				colour = 32 + RandomBelow(64);
 			*pixel++ = static_cast<uint8_t>(colour);
 		}
 }
 
 }  // namespace
 
+// Twenty outcomes folded onto seven pieces: 0 to 5 come three times each,
+// the square only twice.
+int16_t RandomPiece() { return static_cast<int16_t>(RandomBelow(20) % 7); }
+
 void SpawnPiece() {
 	CurPiece = NextPiece;
 	CurRot = 0;
-	NextPiece = DrawPiece();
+	NextPiece = RandomPiece();
 	DecodePiece(CurPiece, 0, PieceCells);
 	DecodePiece(NextPiece, 0, NextCells);
 	// The box covers columns WellW / 2 to WellW / 2 + 3: no offered width

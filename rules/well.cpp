@@ -2,8 +2,6 @@
 // wrap-around columns, turning, locking and the removal of full rows.
 #include "rules/well.h"
 
-#include <cmath>
-
 #include "effects/flash_fade.h"
 #include "rules/game_state.h"
 #include "rules/pieces.h"
@@ -18,9 +16,7 @@ namespace {
 int WrapColumn(int bx, int x) { return (bx + x + WellW) % WellW; }
 
 // A settled cell's colour: 32 to 95.
-int16_t CellColour() {
-	return static_cast<int16_t>(32 + std::floor(static_cast<double>(Random()) * 64));
-}
+int16_t CellColour() { return static_cast<int16_t>(32 + RandomBelow(64)); }
 
 // Column by column, one colour draw per occupied cell, in that order.
 void StampPiece() {

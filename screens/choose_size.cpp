@@ -18,15 +18,12 @@ constexpr WellSize kSizes[] = {{16, 24}, {8, 24}, {16, 16}, {24, 24}, {32, 32}, 
 constexpr int16_t kHighestIndex = 5;
 constexpr int16_t kCellPixels = 5;
 
-const std::string kLeftKey{'\0', '\x4b'};   // extended key, scan code 75
-const std::string kRightKey{'\0', '\x4d'};  // extended key, scan code 77
-
 int16_t StepIndex(int16_t index, const std::string& key) {
-	if (key == kLeftKey) {
+	if (key == KeyLeft) {
 		index--;
 		if (index < 0) index = kHighestIndex;
 	}
-	if (key == kRightKey) {
+	if (key == KeyRight) {
 		index++;
 		if (index > kHighestIndex) index = 0;
 	}
@@ -62,7 +59,7 @@ void ChooseSize() {
 		selected = StepIndex(selected, key);
 		if (selected != lastDrawn) DrawChoice(selected, ScreenImage);
 		lastDrawn = selected;
-		if (key == "\r" || key == " ") break;
+		if (key == KeyEnter || key == KeySpace) break;
 		WaitFrame();
 	}
 

@@ -17,19 +17,9 @@ constexpr double kTitleRate = 60.0;
 // Text and bar frame colour, a fixed grey outside the animated range.
 constexpr int16_t kTextColour = 1;
 
-void WriteEntry(int16_t index, int16_t red, int16_t green, int16_t blue) {
-	WriteDac(index, red, green, blue);
-}
-
 // Entries 2 to 255 take the rainbow at the current clock; entry 1 is left
 // alone so the texts keep their grey.
-void RefreshRainbow() {
-	const float t = static_cast<float>(static_cast<double>(Clock()) * kTitleRate);
-	for (int16_t i = 2; i <= 255; i++) {
-		const Rgb16 c = RainbowColour(i, t);
-		WriteEntry(i, c.r, c.g, c.b);
-	}
-}
+void RefreshRainbow() { WriteRainbow(2, static_cast<float>(static_cast<double>(Clock()) * kTitleRate)); }
 
 void PrintTitleTexts() {
 	PrintAt(9, 14, "V U V I Z O Z A");
@@ -113,11 +103,12 @@ void TitleScreen() {
 	CaptureImage(0, 0, 319, 199, ScreenImage);
 
 	RefreshRainbow();
-	WriteEntry(1, 32, 32, 32);
+	int16_t index = kTextColour, grey = 32;
+	WriteDac(index, grey, grey, grey);
 
 	SeedRandom(Clock());
-	CentreX = static_cast<float>(std::floor(static_cast<double>(Random()) * 320.0));
-	CentreY = static_cast<float>(std::floor(static_cast<double>(Random()) * 200.0));
+	CentreX = RandomBelow(320);
+	CentreY = RandomBelow(200);
 
 	// Stays the drawing colour after the title, for the play screen's points.
 	SetTextColour(kTextColour);

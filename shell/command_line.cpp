@@ -1,37 +1,24 @@
 #include "shell/command_line.h"
 
-#include <cctype>
-#include <charconv>
 #include <cstdint>
+
+#include "i_script.h"
 
 namespace {
 
 bool ParseWhole(const std::string& text, int64_t low, int64_t high, int64_t* value) {
-	if (text.empty() || text.size() > 15) return false;
-	for (const char c : text)
-		if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-	int64_t v = 0;
-	std::from_chars(text.data(), text.data() + text.size(), v);
-	if (v < low || v > high) return false;
-	*value = v;
+	uint64_t v = 0;
+	if (!I_ReadWholeNumber(text, static_cast<uint64_t>(high), &v) || v < static_cast<uint64_t>(low) ||
+	    v > static_cast<uint64_t>(high))
+		return false;
+	*value = static_cast<int64_t>(v);
 	return true;
 }
 
-// Seconds since midnight: digits with an optional fraction, below 86400.
+// Seconds since midnight, below 86400.
 bool ParseClock(const std::string& text, double* value) {
-	size_t digits = 0, points = 0;
-	for (const char c : text) {
-		if (std::isdigit(static_cast<unsigned char>(c)))
-			digits++;
-		else if (c == '.')
-			points++;
-		else
-			return false;
-	}
-	if (digits == 0 || points > 1 || text.front() == '.' || text.back() == '.') return false;
 	double v = 0;
-	const auto result = std::from_chars(text.data(), text.data() + text.size(), v);
-	if (result.ec != std::errc() || v < 0 || v >= 86400.0) return false;
+	if (!I_ReadDecimal(text, &v) || !(v < 86400.0)) return false;
 	*value = v;
 	return true;
 }

@@ -3,6 +3,7 @@
 #include "shell/screen_services.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -168,6 +169,10 @@ double ClockSeenFrom(double reference) {
 }
 
 float Random() { return I_Random(); }
+
+int16_t RandomBelow(int16_t n) {
+	return static_cast<int16_t>(std::floor(static_cast<double>(I_Random()) * n));
+}
 
 void SeedRandom(double seed) { I_SeedRandom(seed); }
 

@@ -34,12 +34,23 @@ void PrintAt(int16_t row, int16_t column, const std::string& text);
 // the scan code for an extended key.
 std::string PollKey();
 
+// Keys as PollKey gives them.
+inline const std::string KeyLeft{'\0', '\x4b'};   // extended, scan code 75
+inline const std::string KeyRight{'\0', '\x4d'};  // extended, scan code 77
+inline const std::string KeyUp{'\0', '\x48'};     // extended, scan code 72
+inline const std::string KeyDown{'\0', '\x50'};   // extended, scan code 80
+inline const std::string KeyEnter{'\r'};
+inline const std::string KeyEsc{'\x1b'};
+inline const std::string KeySpace{' '};
+
 float Clock();
 // The clock as seen from a stored reading: a reading more than 12 hours
 // below the reference is taken as the next day (the clock fell back to 0 at
 // midnight), so waits and timers that span midnight still end.
 double ClockSeenFrom(double reference);
 float Random();
+// A random integer from 0 to n - 1: floor(Random() x n).
+int16_t RandomBelow(int16_t n);
 void SeedRandom(double seed);
 [[noreturn]] void Terminate();
 

@@ -10,6 +10,7 @@
 
 #include "effects/render_well.h"
 #include "rules/game_state.h"
+#include "rules/play_loop.h"
 #include "test_support.h"
 
 namespace {
@@ -29,25 +30,11 @@ void SetUpWell(int16_t w, int16_t h) {
 	StartTestMachine();
 	WellW = w;
 	WellH = h;
-	CellPx = 5;
-	ImgW = static_cast<int16_t>(CellPx * WellW);
-	ImgH = static_cast<int16_t>(CellPx * WellH);
-	WellLeft = static_cast<int16_t>(160 - ImgW / 2);
-	WellTop = static_cast<int16_t>(100 - ImgH / 2);
-	CreateImage(WellImage, ImgW * ImgH / 2 + 2);
+	PrepareWell();
 	WellImage[0] = static_cast<int16_t>(ImgW * 8);
 	WellImage[1] = ImgH;
-	Well.Create(WellW, WellH);
-	RowStart.assign(static_cast<size_t>(ImgH + 1), 0);
-	FillRowStart();
 	FlickerBase = 64;
 	FlickerStep = 8;
-	ScrollPos = 0;
-	WobbleOfs = 0;
-	WobbleVel = 1;
-	WobbleLim = 2;
-	Shift = 0;
-	WobbleOn = ScrollOn = false;
 	CurX = CurY = 0;
 	std::memset(PieceCells, 0, sizeof PieceCells);
 }

@@ -123,17 +123,6 @@ TEST(MainSequence, FirstPieceIsTheSameOnEveryRunAndSpeedStartsAt10) {
 	}
 }
 
-namespace {
-
-std::string ReadText(const std::string& path) {
-	std::ifstream in(path);
-	std::stringstream text;
-	text << in.rdbuf();
-	return text.str();
-}
-
-}  // namespace
-
 // A recording holds the start clock, the rate, every key at the frame it
 // entered the buffer, and the frame at which the session ended; replayed,
 // it gives the same pictures.
@@ -160,15 +149,16 @@ TEST(Recording, WritesTheSessionAndReplaysIt) {
 		args.insert(args.end(), c.extra.begin(), c.extra.end());
 		std::string err;
 		ASSERT_EQ(RunProgram(args, &err), c.status) << c.name << ": " << err;
-		const std::string text = ReadText(recording);
+		const std::string text = ReadFileText(recording);
 		EXPECT_EQ(text.rfind("clock 5000.25\nfps 35\n", 0), 0u) << text;
 		EXPECT_NE(text.find(std::string("\n") + c.endLine + "\n"), std::string::npos) << c.name << ":\n" << text;
 		// Every key line of the script is in the recording, at its frame.
 		std::istringstream lines(c.script);
 		std::string line;
 		while (std::getline(lines, line))
-			if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+			if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
 				EXPECT_NE(text.find(line + "\n"), std::string::npos) << c.name << ": " << line;
+			}
 
 		ASSERT_EQ(RunProgram({"--headless", "--script", recording, "--shot", "140:" + dir + "/b.png"}, &err),
 		          0) << c.name << ": " << err;

@@ -61,7 +61,7 @@ uint8_t PixelAt(int x, int y) { return I_Screen()[y * kScreenW + x]; }
 
 DacEntry DacAt(int index) { return I_GetDac(index); }
 
-static std::string ReadWhole(const std::string& path) {
+std::string ReadFileText(const std::string& path) {
 	std::ifstream in(path, std::ios::binary);
 	std::stringstream text;
 	text << in.rdbuf();
@@ -88,8 +88,8 @@ int RunProgram(const std::vector<std::string>& args, std::string* errorOutput,
 	if (spawned != 0) return -1;
 	int status = 0;
 	waitpid(pid, &status, 0);
-	if (errorOutput) *errorOutput = ReadWhole(errPath);
-	if (standardOutput) *standardOutput = ReadWhole(outPath);
+	if (errorOutput) *errorOutput = ReadFileText(errPath);
+	if (standardOutput) *standardOutput = ReadFileText(outPath);
 	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

@@ -39,5 +39,8 @@ struct PngPicture {
 };
 bool ReadPng(const std::string& path, PngPicture* picture);
 
+// A file's whole contents; empty when it cannot be read.
+std::string ReadFileText(const std::string& path);
+
 // A fresh empty directory for a test's files.
 std::string TempDir(const std::string& name);

@@ -120,20 +120,16 @@ int main(int argc, char** argv) {
 	if (!I_StartMachine(config, &error)) return 1;
 	script = "clock " + std::string(argv[2]) + "\nfps 35\n";
 	try {
-		Well.Create(1, 1);
-		SetGraphicsMode();
-		InitRandom();
-		InitPieces();
+		StartProgram();
 		TitleScreen();
 		for (int i = 0; i < sizeIndex; i++) Press({0, 77}, "Right");
 		Press({13, 0}, "Enter");
 		ChooseSize();
 		StartPlay();
-		int pieces = 0, lastPiece = -1, lastY = 99;
+		int pieces = 0, lastY = 99;
 		while (!PlayFrame()) {
 			if (CurY < lastY) pieces++;  // a new piece came in
 			lastY = CurY;
-			lastPiece = CurPiece;
 			if (I_KeysWaiting() > 0) continue;
 			if (pieces < piecesBeforeEnd) {
 				Steer(pieces);
@@ -147,7 +143,6 @@ int main(int argc, char** argv) {
 				Press({' ', 0}, "Space");
 			}
 		}
-		(void)lastPiece;
 	} catch (const ProgramEnd&) {
 	}
 	script += "end " + std::to_string(I_FrameCount() + 400) + "\n";

@@ -45,15 +45,13 @@ void WriteBlend(const Palette& to, const Palette& from, int16_t toward, int16_t 
 }
 
 // Holds the ramp until the clock is more than 0.05 s past the reading
-// rounded to a whole second. Seen from the start value, so a hold that
-// rounds up to midnight (86,400) still ends after the clock falls to 0.
+// rounded to a whole second. The test comes before the wait, so a hold whose
+// time is already over takes no frame at all. Seen from the start value, so
+// a hold that rounds up to midnight (86,400) still ends after the clock
+// falls to 0.
 void HoldRamp() {
 	const auto start = static_cast<int32_t>(std::nearbyint(static_cast<double>(Clock())));
-	for (;;) {
-		const bool over = ClockSeenFrom(start) - start > 0.05;
-		WaitFrame();
-		if (over) return;
-	}
+	while (!(ClockSeenFrom(start) - start > 0.05)) WaitFrame();
 }
 
 constexpr int16_t kStepsThere = 20;

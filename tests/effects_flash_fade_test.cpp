@@ -134,7 +134,7 @@ TEST(EffectsFlash, EveryPassIsTheExactBlendRoundedHalvesToEven) {
 	for (const PaletteTable& saved : {SamplePalette(), RandomPalette(7)}) {
 		const int64_t total = RunEffect(FlashPalette, saved, kNoHoldClock, kFps);
 		const int64_t hold = total - (kSteps + 1) - (kBack + 1);
-		ASSERT_EQ(hold, 1) << "a hold that ends at its first check still waits one frame";
+		ASSERT_EQ(hold, 0) << "a hold that is over at its first check takes no frame";
 		for (int64_t f = 1; f <= total; f++) {
 			RunEffect(FlashPalette, saved, kNoHoldClock, kFps, f);
 			const PaletteTable got = CurrentPalette();
@@ -176,38 +176,32 @@ TEST(EffectsFlash, LastPassTowardTheRampIsTheRamp) {
 }
 
 // The hold waits from the clock rounded to a whole second until more than
-// 0.05 s past it. At 1000 fps the hold starts 0.021 s after the machine's
-// start clock; the clock moves in ticks of about 0.055 s.
-TEST(EffectsFlash, HoldLastsFromTheRoundedSecond) {
+// 0.05 s past it, testing before each wait. It starts after the 21 passes,
+// at frame 21; the clock moves in ticks of about 0.055 s.
+TEST(EffectsFlash, HoldTakesTheFramesUntilTheClockPassesTheRoundedSecond) {
 	struct Case {
 		double machineClock;
-		double readingAtHold;  // the clock when the hold starts
-		int32_t startValue;
-		double minHeld, maxHeld;  // seconds from the hold's start to its last check
+		int fps;
+		double readingAtHold;  // the clock at the hold's first check
+		int64_t holdFrames;    // frame boundaries taken by the hold
 	};
 	const Case cases[] = {
-	    {12.30, 12.30, 12, 0.0, 0.0},    // past x.05: no hold at all
-	    {12.70, 12.68, 13, 0.30, 0.40},  // holds until the clock passes 13.05
-	    {13.00, 13.01, 13, 0.01, 0.06},  // within 0.05 of the second: a short hold
-	    {9.49, 9.50, 10, 0.50, 0.60},    // exactly half: rounds to even 10, holds
-	    {14.49, 14.50, 14, 0.0, 0.0},    // exactly half: rounds to even 14, no hold
+	    {11.70, 35, 12.24, 0},     // start value 12, already 0.24 past: no hold
+	    {12.45, 35, 13.01, 1},     // 13.01, then 13.07 ends it
+	    {12.42, 35, 13.01, 2},     // 13.01 on two frames, then 13.07
+	    {12.10, 35, 12.68, 14},    // rounds up to 13: held until 13.07
+	    {12.00, 35, 12.57, 17},
+	    {12.30, 1000, 12.30, 0},   // the design's 12.30 s: not held at all
+	    {12.70, 1000, 12.68, 352}, // held until the clock passes 13.05, about 0.35 s
+	    {13.00, 1000, 13.01, 52},  // within 0.05 of the second: a short hold
+	    {9.49, 1000, 9.50, 541},   // exactly half: rounds to even 10, holds
+	    {14.49, 1000, 14.50, 0},   // exactly half: rounds to even 14, no hold
 	};
-	constexpr int fps = 1000;
 	for (const Case& test : cases) {
-		const int64_t total = RunEffect(FlashPalette, SamplePalette(), test.machineClock, fps);
-		const int64_t hold = total - (kSteps + 1) - (kBack + 1);
-		const int64_t firstCheck = kSteps + 1, lastCheck = firstCheck + hold - 1;
-		ASSERT_DOUBLE_EQ(I_ClockAtFrame(firstCheck), test.readingAtHold) << test.machineClock;
-		const auto past = [&](int64_t frame) {
-			return static_cast<double>(static_cast<float>(I_ClockAtFrame(frame))) - test.startValue;
-		};
-		EXPECT_GT(past(lastCheck), 0.05) << test.machineClock;
-		if (hold > 1) {
-			EXPECT_LE(past(lastCheck - 1), 0.05) << test.machineClock;
-		}
-		const double held = static_cast<double>(lastCheck - firstCheck) / fps;
-		EXPECT_GE(held, test.minHeld) << test.machineClock;
-		EXPECT_LE(held, test.maxHeld) << test.machineClock;
+		const int64_t total = RunEffect(FlashPalette, SamplePalette(), test.machineClock, test.fps);
+		ASSERT_DOUBLE_EQ(I_ClockAtFrame(kSteps + 1), test.readingAtHold) << test.machineClock;
+		EXPECT_EQ(total, (kSteps + 1) + test.holdFrames + (kBack + 1))
+		    << "start " << test.machineClock << " at " << test.fps << " fps";
 	}
 }
 
@@ -218,7 +212,7 @@ TEST(EffectsFlash, HoldAcrossMidnightEnds) {
 	const int64_t total = RunEffect(FlashPalette, SamplePalette(), 86399.6, fps);
 	ASSERT_LT(total, kNoLimit) << "the hold never ended";
 	const int64_t hold = total - (kSteps + 1) - (kBack + 1);
-	const int64_t lastCheck = kSteps + hold;
+	const int64_t lastCheck = kSteps + 1 + hold;
 	EXPECT_GE(I_ClockAtFrame(kSteps + 1), 86399.5);
 	EXPECT_GE(I_ClockAtFrame(lastCheck), 0.05);
 	EXPECT_LT(I_ClockAtFrame(lastCheck), 0.12);

@@ -9,6 +9,7 @@ constexpr int kKeyQueueSize = 15;
 struct KeyCode {
 	uint8_t ch;    // the character, 0 for an extended key
 	uint8_t scan;  // scan code of an extended key, 0 otherwise
+	bool operator==(const KeyCode&) const = default;
 };
 
 // Adds a key; a key that finds the queue full is dropped (returns false).
@@ -21,6 +22,5 @@ void I_ClearKeys();
 // Scan codes of the extended keys the stand-in machine produces.
 namespace Scan {
 constexpr uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
-                  Down = 80, PgDn = 81, Ins = 82, Del = 83, F1 = 59, F10 = 68,
-                  F11 = 133, F12 = 134;
+                  Down = 80, PgDn = 81, Ins = 82, Del = 83, F1 = 59;
 }

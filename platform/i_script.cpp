@@ -12,17 +12,18 @@
 #include "i_script.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
 
+#include "i_number.h"
+
 namespace {
 
 constexpr size_t kMaxLineLength = 1000;
 constexpr size_t kMaxKeyLines = 1000000;
-constexpr uint64_t kMaxFrame = 1000000000000;
+constexpr int64_t kMaxFrame = 1000000000000;
 constexpr uint64_t kMaxFileBytes = 64ull << 20;
 constexpr double kSecondsPerDay = 86400.0;
 
@@ -90,14 +91,9 @@ std::string CheckBytes(std::string_view line) {
 bool ParseCodedKey(std::string_view text, KeyCode* key, std::string* why) {
 	const bool extended = text.substr(0, 5) == "scan:";
 	const std::string_view number = text.substr(5);
-	const char* what = extended ? "scan code " : "char code ";
-	uint64_t code = 0;
-	if (!I_ReadWholeNumber(number, 255, &code)) {
-		*why = what + Quoted(number) + " is not a whole number";
-		return false;
-	}
-	if (code < 1 || code > 255) {
-		*why = what + std::string(number) + " is out of range (1 to 255)";
+	int64_t code = 0;
+	if (!I_ReadNumber(number, 1, 255, &code, why)) {
+		*why = (extended ? "scan code " : "char code ") + *why;
 		return false;
 	}
 	*key = extended ? KeyCode{0, static_cast<uint8_t>(code)} : KeyCode{static_cast<uint8_t>(code), 0};
@@ -170,24 +166,17 @@ private:
 		return OneValue(word, "a value", why);
 	}
 
-	bool Frame(std::string_view text, uint64_t* frame, std::string* why) {
-		if (!I_ReadWholeNumber(text, kMaxFrame, frame)) {
-			*why = "frame " + Quoted(text) + " is not a whole number";
-			return false;
-		}
-		if (*frame > kMaxFrame) {
-			*why = "frame " + std::string(text) + " is out of range (0 to " +
-			       std::to_string(kMaxFrame) + ")";
-			return false;
-		}
-		return true;
+	static bool Frame(std::string_view text, int64_t* frame, std::string* why) {
+		if (I_ReadNumber(text, 0, kMaxFrame, frame, why)) return true;
+		*why = "frame " + *why;
+		return false;
 	}
 
 	int64_t LastFrame() const { return script_.keys.empty() ? 0 : script_.keys.back().frame; }
 
 	bool KeyLine(std::string* why) {
-		uint64_t frame = 0;
-		if (!Frame(fields_[0], &frame, why)) return false;
+		int64_t at = 0;
+		if (!Frame(fields_[0], &at, why)) return false;
 		if (fields_.size() < 2) {
 			*why = "missing key after frame " + std::string(fields_[0]);
 			return false;
@@ -196,7 +185,6 @@ private:
 			*why = "extra field " + Quoted(fields_[2]) + " after the key";
 			return false;
 		}
-		const int64_t at = static_cast<int64_t>(frame);
 		if (at < LastFrame()) {
 			*why = "frame " + std::to_string(at) + " is before the previous key's frame " +
 			       std::to_string(LastFrame());
@@ -213,7 +201,7 @@ private:
 	}
 
 	bool ClockLine(std::string* why) {
-		if (!Setting("clock", script_.hasClock, why)) return false;
+		if (!Setting("clock", script_.clock.has_value(), why)) return false;
 		const std::string_view text = fields_[1];
 		double seconds = 0;
 		if (!I_ReadDecimal(text, &seconds)) {
@@ -226,40 +214,31 @@ private:
 			*why = "clock " + std::string(text) + " is out of range (0 to below 86400)";
 			return false;
 		}
-		script_.hasClock = true;
 		script_.clock = seconds;
 		return true;
 	}
 
 	bool FpsLine(std::string* why) {
-		if (!Setting("fps", script_.hasFps, why)) return false;
-		const std::string_view text = fields_[1];
-		uint64_t fps = 0;
-		if (!I_ReadWholeNumber(text, 1000, &fps)) {
-			*why = "fps " + Quoted(text) + " is not a whole number";
+		if (!Setting("fps", script_.fps.has_value(), why)) return false;
+		int64_t fps = 0;
+		if (!I_ReadNumber(fields_[1], 1, 1000, &fps, why)) {
+			*why = "fps " + *why;
 			return false;
 		}
-		if (fps < 1 || fps > 1000) {
-			*why = "fps " + std::string(text) + " is out of range (1 to 1000)";
-			return false;
-		}
-		script_.hasFps = true;
 		script_.fps = static_cast<int>(fps);
 		return true;
 	}
 
 	bool EndLine(std::string* why) {
 		if (!OneValue("end", "a frame", why)) return false;
-		uint64_t frame = 0;
-		if (!Frame(fields_[1], &frame, why)) return false;
-		const int64_t at = static_cast<int64_t>(frame);
+		int64_t at = 0;
+		if (!Frame(fields_[1], &at, why)) return false;
 		if (at < LastFrame()) {
 			*why = "end frame " + std::to_string(at) + " is before the last key's frame " +
 			       std::to_string(LastFrame());
 			return false;
 		}
-		script_.hasEnd = true;
-		script_.endFrame = at;
+		script_.end = at;
 		ended_ = true;
 		return true;
 	}
@@ -270,36 +249,6 @@ private:
 };
 
 }  // namespace
-
-bool I_ReadWholeNumber(std::string_view text, uint64_t max, uint64_t* value) {
-	if (text.empty()) return false;
-	for (const char c : text)
-		if (!IsDigit(c)) return false;
-	uint64_t result = 0;
-	for (const char c : text) {
-		result = result * 10 + static_cast<uint64_t>(c - '0');
-		if (result > max) {
-			*value = max + 1;  // out of range, but a number
-			return true;
-		}
-	}
-	*value = result;
-	return true;
-}
-
-bool I_ReadDecimal(std::string_view text, double* value) {
-	size_t i = 0;
-	while (i < text.size() && IsDigit(text[i])) i++;
-	if (i == 0) return false;
-	if (i < text.size()) {
-		if (text[i] != '.') return false;
-		const size_t fractionStart = ++i;
-		while (i < text.size() && IsDigit(text[i])) i++;
-		if (i == fractionStart || i != text.size()) return false;
-	}
-	// from_chars reads the C locale's way whatever the program's locale.
-	return std::from_chars(text.data(), text.data() + text.size(), *value).ec == std::errc();
-}
 
 bool I_ParseScript(const std::string& text, Script* script, std::string* error) {
 	ScriptParser parser;
@@ -353,11 +302,10 @@ bool I_LoadScript(const std::string& path, Script* script, std::string* error) {
 }
 
 std::string I_KeyName(KeyCode key) {
-	// An ordinary key is named by its character alone, an extended one by its
-	// scan code alone, as the parser builds them.
+	// Keys as the parser builds them: an ordinary key has scan code 0, an
+	// extended one character 0.
 	for (const NamedKey& named : kNamedKeys)
-		if (key.ch == 0 ? named.key.ch == 0 && named.key.scan == key.scan : named.key.ch == key.ch)
-			return named.name;
+		if (named.key == key) return named.name;
 	if (key.ch == 0) return "scan:" + std::to_string(key.scan);
 	if (key.ch > ' ' && key.ch < 0x7F) return std::string(1, static_cast<char>(key.ch));
 	return "char:" + std::to_string(key.ch);

@@ -1,93 +1,63 @@
 // The run of the stand-in PC: start-up, the frame boundary with its pacing,
-// keys from the window or a script, shots, recordings, and the end.
+// keys from the display or a script, shots, recordings, and the end.
 #include "i_system.h"
 
-#include <charconv>
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
-#include <thread>
-#include <unistd.h>
 
 #include "i_clock.h"
 #include "i_keyboard.h"
 #include "i_png.h"
 #include "i_random.h"
+#include "i_record.h"
 #include "i_video.h"
-#include "vid_backend.h"
-
-using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
+// A headless run with no end in sight stops this long after its last key.
+constexpr int64_t kIdleSeconds = 3600;
+
 MachineConfig config;
+const VideoBackend* display = &VID_Headless();
 size_t nextScriptKey = 0;
-FILE* recording = nullptr;
 bool insideBoundary = false;
 double busySeconds = 0.0;
 SteadyClock::time_point frameDue;
 int screenshotNumber = 0;
+std::vector<bool> shotDone;
+std::vector<std::string> shotFailures;
+std::optional<int64_t> frameLimit;
+std::optional<int64_t> idleLimit;
 volatile std::sig_atomic_t stopSignal = 0;
 
 void OnStopSignal(int) { stopSignal = 1; }
 
-}  // namespace
-
-void I_InstallSignalHandlers() {
-	struct sigaction action {};
-	action.sa_handler = OnStopSignal;
-	sigemptyset(&action.sa_mask);
-	sigaction(SIGINT, &action, nullptr);
-	sigaction(SIGTERM, &action, nullptr);
+// A key for the game; false with a message when the recording cannot take it.
+bool EnterKey(KeyCode key, std::string* error) {
+	return !I_PushKey(key) || I_RecordKey(I_FrameCount(), key, error);
 }
 
-namespace {
-
-// The shortest decimal text that reads back as the same double.
-std::string ExactDecimal(double value) {
-	char text[64];
-	const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-	return std::string(text, result.ptr);
-}
-
-void RecordLine(const std::string& line) {
-	if (!recording) return;
-	std::fputs(line.c_str(), recording);
-	std::fputc('\n', recording);
-	std::fflush(recording);  // a session cut short still leaves every line on disk
-}
-
-void FinishRecording(int64_t endFrame) {
-	if (!recording) return;
-	RecordLine("end " + std::to_string(endFrame));
-	std::fclose(recording);
-	recording = nullptr;
-}
-
-void EnterKey(KeyCode key) {
-	if (I_PushKey(key)) RecordLine(std::to_string(I_FrameCount()) + " " + I_KeyName(key));
-}
-
-void EnterScriptKeys(int64_t frame) {
-	const std::vector<ScriptKey>& keys = config.script.keys;
+bool EnterScriptKeys(int64_t frame, std::string* error) {
+	const std::vector<ScriptKey>& keys = config.script->keys;
 	while (nextScriptKey < keys.size() && keys[nextScriptKey].frame <= frame)
-		EnterKey(keys[nextScriptKey++].key);
+		if (!EnterKey(keys[nextScriptKey++].key, error)) return false;
+	return true;
 }
 
-// The picture as shown now; a file that cannot be written is reported and
-// the game goes on.
-void WritePicture(const std::string& path) {
-	std::string error;
-	if (!I_WritePng(path, I_Screen(), I_DacTable(), &error))
-		std::fprintf(stderr, "braxomel: %s\n", error.c_str());
-}
-
+// A shot that cannot be written is reported when the run ends; the game
+// goes on.
 void WriteShots(int64_t frame) {
-	for (ShotRequest& shot : config.shots) {
-		if (shot.done || shot.frame != frame) continue;
-		WritePicture(shot.path);
-		shot.done = true;
+	for (size_t i = 0; i < config.shots.size(); i++) {
+		const ShotRequest& shot = config.shots[i];
+		if (shotDone[i] || shot.frame != frame) continue;
+		shotDone[i] = true;
+		std::string error;
+		if (!I_WritePng(shot.path, I_Screen(), I_DacTable(), &error)) shotFailures.push_back(error);
 	}
 }
 
@@ -102,7 +72,8 @@ void SaveScreenshot() {
 		path = config.shotDir + "/braxomel-" + stamp + "-" + std::to_string(++screenshotNumber) +
 		       ".png";
 	} while (access(path.c_str(), F_OK) == 0);
-	WritePicture(path);
+	std::string error;
+	if (!I_WritePng(path, I_Screen(), I_DacTable(), &error)) std::fprintf(stderr, "braxomel: %s\n", error.c_str());
 }
 
 // Sleeps until the frame is due. A machine that falls behind does not race to
@@ -113,25 +84,40 @@ void PaceFrame() {
 	frameDue += period;
 	const auto now = SteadyClock::now();
 	if (frameDue > now)
-		std::this_thread::sleep_until(frameDue);
+		display->waitUntil(frameDue);
 	else if (now - frameDue > period)
 		frameDue = now;
 }
 
 void ShowAndCollectKeys() {
-	const bool changed = I_TakeVideoChanged();
-	if (!VID_IsOpen()) return;
-	if (changed || VID_NeedsRedraw()) VID_Present(I_Screen(), I_DacTable());
+	if (I_TakeVideoChanged() || display->needsRedraw()) display->present(I_Screen(), I_DacTable());
 	PaceFrame();
 	VideoEvents events;
-	VID_PollEvents(&events);
+	display->pollEvents(&events);
+	if (events.lost) I_Terminate(kExitFailed, "the display went away: " + *events.lost);
 	if (events.screenshot) SaveScreenshot();
-	if (!config.hasScript)
-		for (const KeyCode& key : events.keys) EnterKey(key);
+	std::string error;
+	if (!config.script)
+		for (const KeyCode& key : events.keys)
+			if (!EnterKey(key, &error)) I_Terminate(kExitFailed, error);
 	if (events.quit) stopSignal = 1;
 }
 
+// Where a headless run with neither an end nor a frame limit stops.
+std::optional<int64_t> IdleLimit() {
+	if (!config.headless || config.maxFrames || (config.script && config.script->end)) return std::nullopt;
+	const int64_t lastKey = config.script && !config.script->keys.empty() ? config.script->keys.back().frame : 0;
+	return lastKey + kIdleSeconds * config.fps;
+}
+
 }  // namespace
+
+void I_InstallSignalHandlers() {
+	struct sigaction action {};
+	action.sa_handler = OnStopSignal;
+	sigemptyset(&action.sa_mask);
+	for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
 
 bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 	I_StopMachine();
@@ -140,40 +126,36 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 	busySeconds = 0.0;
 	stopSignal = 0;
 	insideBoundary = false;
-	double clock = config.startClock;
-	if (clock < 0) clock = config.hasScript && config.script.hasClock ? config.script.clock : I_TimeOfDay();
+	shotDone.assign(config.shots.size(), false);
+	shotFailures.clear();
+	frameLimit = config.maxFrames;
+	idleLimit = IdleLimit();
+	const double clock = config.startClock ? *config.startClock : I_TimeOfDay();
 	I_SetClockStart(clock);
 	I_SetFramesPerSecond(config.fps);
 	I_SetFrameCount(0);
 	I_ResetRandom();
 	I_ClearKeys();
 	I_LeaveGraphicsMode();
-	if (!config.recordPath.empty()) {
-		recording = std::fopen(config.recordPath.c_str(), "w");
-		if (!recording) {
-			*error = "cannot write " + config.recordPath;
-			return false;
-		}
-		RecordLine("clock " + ExactDecimal(clock));
-		RecordLine("fps " + std::to_string(config.fps));
+	if (config.recordPath && !I_OpenRecording(*config.recordPath, error)) return false;
+	display = config.headless ? &VID_Headless() : &VID_Window();
+	if (!display->open(config.video, error)) {
+		I_DiscardRecording();
+		display = &VID_Headless();
+		return false;
 	}
-	if (!config.headless) {
-		if (!VID_Open(config, error)) {
-			I_StopMachine();
-			return false;
-		}
+	if (!I_BeginRecording(clock, config.fps, error) || (config.script && !EnterScriptKeys(0, error))) {
+		I_StopMachine();
+		return false;
 	}
 	frameDue = SteadyClock::now();
-	EnterScriptKeys(0);
 	return true;
 }
 
 void I_StopMachine() {
-	if (recording) {
-		std::fclose(recording);
-		recording = nullptr;
-	}
-	VID_Close();
+	I_CloseRecording();
+	display->close();
+	display = &VID_Headless();
 }
 
 void I_FrameBoundary() {
@@ -182,10 +164,16 @@ void I_FrameBoundary() {
 	I_SetFrameCount(frame);
 	ShowAndCollectKeys();
 	WriteShots(frame);
-	if (config.hasScript) EnterScriptKeys(frame);
-	if (stopSignal) I_Terminate(0);
-	if (config.hasScript && config.script.hasEnd && frame >= config.script.endFrame) I_Terminate(0);
-	if (config.maxFrames >= 0 && frame >= config.maxFrames) I_Terminate(3);
+	std::string error;
+	if (config.script && !EnterScriptKeys(frame, &error)) I_Terminate(kExitFailed, error);
+	if (stopSignal) I_Terminate(kExitDone);
+	if (config.script && config.script->end && frame >= *config.script->end) I_Terminate(kExitDone);
+	if (frameLimit && frame >= *frameLimit) I_Terminate(kExitFrameLimit);
+	if (idleLimit && frame >= *idleLimit)
+		I_Terminate(kExitFrameLimit,
+		            "stopped at frame " + std::to_string(frame) +
+		                ": a headless run stops an hour of game time after its last key; give the "
+		                "script an 'end' line, or use --max-frames");
 	insideBoundary = false;
 }
 
@@ -198,20 +186,40 @@ void I_BusyTime(double seconds) {
 	}
 }
 
-void I_Terminate(int status) {
+void I_Terminate(int status, const std::string& message) {
 	// An end inside the frame's own work comes before the next boundary, so a
 	// replay that ends there finds the game ending by itself first.
 	const int64_t frame = I_FrameCount();
-	FinishRecording(insideBoundary ? frame : frame + 1);
+	ProgramEnd end{status, message};
+	std::string error;
+	if (!I_FinishRecording(insideBoundary ? frame : frame + 1, &error)) {
+		end.status = kExitFailed;
+		end.message += (end.message.empty() ? "" : "\n") + error;
+	}
 	insideBoundary = false;
 	I_LeaveGraphicsMode();
 	I_StopMachine();
-	throw ProgramEnd{status};
+	throw end;
 }
 
-std::vector<std::string> I_MissedShots() {
-	std::vector<std::string> missed;
-	for (const ShotRequest& shot : config.shots)
-		if (!shot.done) missed.push_back(shot.path);
-	return missed;
+void I_DisplayLost(const std::string& reason) {
+	const int64_t frame = I_FrameCount();
+	std::string error;
+	const bool finished = I_FinishRecording(insideBoundary ? frame : frame + 1, &error);
+	std::fprintf(stderr, "braxomel: the display went away: %s\n", reason.c_str());
+	if (!finished) std::fprintf(stderr, "braxomel: %s\n", error.c_str());
+	std::fflush(stderr);
+	// Nothing of the display may be touched again, not even to close it.
+	std::_Exit(kExitFailed);
+}
+
+void I_SetFrameLimit(std::optional<int64_t> frames) { frameLimit = frames; }
+
+std::vector<std::string> I_ShotProblems() {
+	std::vector<std::string> problems = shotFailures;
+	for (size_t i = 0; i < config.shots.size(); i++)
+		if (!shotDone[i])
+			problems.push_back("shot " + config.shots[i].path + ": its frame " +
+			                   std::to_string(config.shots[i].frame) + " was never reached");
+	return problems;
 }

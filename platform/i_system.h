@@ -2,45 +2,51 @@
 // and how the program ends.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "i_script.h"
+#include "vid_backend.h"
+
+// The program's exit statuses.
+constexpr int kExitDone = 0;        // it ended as asked: Esc, game over, a script's end, a signal
+constexpr int kExitFailed = 1;      // it could not do what was asked (a file, the display)
+constexpr int kExitUsage = 2;       // a bad option or a bad script; nothing ran
+constexpr int kExitFrameLimit = 3;  // --max-frames, or a headless run that never ended
 
 struct ShotRequest {
-	int64_t frame;
+	int64_t frame;  // from 1
 	std::string path;
-	bool done = false;
 };
 
 struct MachineConfig {
 	bool headless = false;
-	double startClock = -1;  // seconds since midnight; < 0: the time of day
-	int fps = 35;            // 1..1000
-	int64_t maxFrames = -1;  // < 0: no limit
+	std::optional<double> startClock;  // seconds since midnight; unset: the time of day
+	int fps = 35;                      // 1..1000
+	std::optional<int64_t> maxFrames;
 	std::vector<ShotRequest> shots;
-	bool hasScript = false;
-	Script script;           // keys fed in place of the keyboard
-	std::string recordPath;  // empty: no recording
+	std::optional<Script> script;  // keys fed in place of the keyboard
+	std::optional<std::string> recordPath;
 	std::string shotDir = ".";  // where F12 writes its pictures
-	int scale = 0;              // window size in multiples of 320 x 240; 0 = pick
-	bool squarePixels = false;
-	bool fullscreen = false;
+	VideoConfig video;
 };
 
-// Thrown by I_Terminate: the program has ended with this exit status. Only
-// the program's entry and the tests catch it.
+// Thrown by I_Terminate: the program has ended with this exit status and,
+// when the user must be told why, this message. Only the program's entry
+// and the tests catch it.
 struct ProgramEnd {
 	int status;
+	std::string message;
 };
 
 // Sets the machine up from the configuration: clock, rate, random start
-// state, empty keyboard, text mode, and the window unless headless. Returns
-// false with a message when the window cannot be opened.
+// state, empty keyboard, text mode, the recording, and the window unless
+// headless. Returns false with a message when it cannot run.
 bool I_StartMachine(const MachineConfig& config, std::string* error);
-// SIGINT and SIGTERM end the program at the next frame boundary.
+// SIGINT, SIGTERM and SIGHUP end the program at the next frame boundary.
 void I_InstallSignalHandlers();
-// Closes the window and finishes the recording; safe to call twice.
+// Closes the window and the recording; safe to call twice.
 void I_StopMachine();
 
 // A frame boundary: show the picture, wait until the frame is due, take in
@@ -52,8 +58,20 @@ void I_FrameBoundary();
 // each time the accumulated time reaches a frame's length.
 void I_BusyTime(double seconds);
 
-// Ends the program: back to text mode, then ProgramEnd{status} is thrown.
-[[noreturn]] void I_Terminate(int status);
+// Ends the program: the recording gets its end line, back to text mode,
+// then ProgramEnd is thrown. A recording that cannot be finished turns the
+// status into kExitFailed.
+[[noreturn]] void I_Terminate(int status, const std::string& message = {});
 
-// Shots that were asked for and never reached, for the message at the end.
-std::vector<std::string> I_MissedShots();
+// Ends the program at once from where no exception may pass (the display's
+// own error handler): the recording is finished, the message printed, and
+// the process exits with kExitFailed.
+[[noreturn]] void I_DisplayLost(const std::string& reason);
+
+// Moves the frame limit while the machine runs (a tool that plays by itself
+// uses it to notice a game that waits for a key).
+void I_SetFrameLimit(std::optional<int64_t> frames);
+
+// What went wrong with the --shot pictures: each one that could not be
+// written or whose frame never came, one message each.
+std::vector<std::string> I_ShotProblems();

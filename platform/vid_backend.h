@@ -1,29 +1,49 @@
-// The window backend behind the stand-in PC. Only i_system.cpp calls it;
-// the headless machine simply never opens it.
+// The display behind the stand-in PC: a window, a browser page, or nothing
+// at all (headless). Only i_system.cpp talks to it, through one table of
+// functions, so the machine's run is the same whatever shows it.
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "i_keyboard.h"
 #include "i_video.h"
 
-struct MachineConfig;
+using SteadyClock = std::chrono::steady_clock;
 
+// How the window starts.
+struct VideoConfig {
+	std::optional<int> scale;  // multiples of the picture's base shape; unset: fit the desktop
+	bool squarePixels = false;
+	bool fullscreen = false;
+};
+
+// What happened since the last poll.
 struct VideoEvents {
 	std::vector<KeyCode> keys;  // keys for the game, in the order typed
 	bool quit = false;          // the window was closed
 	bool screenshot = false;    // F12
+	std::optional<std::string> lost;  // the display went away, and why
 };
 
-bool VID_Open(const MachineConfig& config, std::string* error);
-void VID_Close();
-bool VID_IsOpen();
-// Shows the picture with the palette (indexed pixels turned into colour at
-// the last moment).
-void VID_Present(const uint8_t* pixels, const DacEntry* palette);
-// Collects what happened since the last call. Port keys (fullscreen toggle,
-// screenshot) are handled here and never appear among the keys.
-void VID_PollEvents(VideoEvents* events);
-// True when the window needs the picture drawn again (exposed, resized).
-bool VID_NeedsRedraw();
+struct VideoBackend {
+	bool (*open)(const VideoConfig& config, std::string* error);
+	void (*close)();
+	// Shows the picture with the palette (indexed pixels turned into colour
+	// at the last moment).
+	void (*present)(const uint8_t* pixels, const DacEntry* palette);
+	// Collects what happened since the last call. Port keys (fullscreen
+	// toggle, screenshot) are handled here and never appear among the keys.
+	void (*pollEvents)(VideoEvents* events);
+	// True when the display needs the picture drawn again (exposed, resized).
+	bool (*needsRedraw)();
+	// Returns at `due`, or earlier; a display that shows nothing does not wait.
+	void (*waitUntil)(SteadyClock::time_point due);
+};
+
+// No display: frames take no real time.
+const VideoBackend& VID_Headless();
+// The window (or, in the browser, the page).
+const VideoBackend& VID_Window();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -12,34 +13,15 @@
 
 #include "i_system.h"
 #include "vid_sdl_test.h"
-
-// The tests speak SDL's key and modifier values without including SDL.
-static_assert(SdlKey::Backspace == SDLK_BACKSPACE && SdlKey::Tab == SDLK_TAB &&
-              SdlKey::Return == SDLK_RETURN && SdlKey::Escape == SDLK_ESCAPE &&
-              SdlKey::Space == SDLK_SPACE && SdlKey::LetterA == SDLK_a &&
-              SdlKey::Digit1 == SDLK_1 && SdlKey::Delete == SDLK_DELETE);
-static_assert(SdlKey::F1 == SDLK_F1 && SdlKey::F10 == SDLK_F10 && SdlKey::F11 == SDLK_F11 &&
-              SdlKey::F12 == SDLK_F12);
-static_assert(SdlKey::Insert == SDLK_INSERT && SdlKey::Home == SDLK_HOME &&
-              SdlKey::PageUp == SDLK_PAGEUP && SdlKey::End == SDLK_END &&
-              SdlKey::PageDown == SDLK_PAGEDOWN && SdlKey::Right == SDLK_RIGHT &&
-              SdlKey::Left == SDLK_LEFT && SdlKey::Down == SDLK_DOWN && SdlKey::Up == SDLK_UP);
-static_assert(SdlKey::KpEnter == SDLK_KP_ENTER && SdlKey::Kp1 == SDLK_KP_1 &&
-              SdlKey::Kp5 == SDLK_KP_5 && SdlKey::Kp9 == SDLK_KP_9 && SdlKey::Kp0 == SDLK_KP_0 &&
-              SdlKey::KpPeriod == SDLK_KP_PERIOD);
-static_assert(SdlMod::LShift == KMOD_LSHIFT && SdlMod::RShift == KMOD_RSHIFT &&
-              SdlMod::LCtrl == KMOD_LCTRL && SdlMod::RCtrl == KMOD_RCTRL &&
-              SdlMod::LAlt == KMOD_LALT && SdlMod::RAlt == KMOD_RALT &&
-              SdlMod::LGui == KMOD_LGUI && SdlMod::RGui == KMOD_RGUI && SdlMod::Num == KMOD_NUM &&
-              SdlMod::Caps == KMOD_CAPS && SdlMod::Mode == KMOD_MODE);
+#include "vid_x11.h"
 
 // ---- Keys ---------------------------------------------------------------
 
 namespace {
 
-constexpr uint16_t kCtrl = SdlMod::LCtrl | SdlMod::RCtrl;
-constexpr uint16_t kAlt = SdlMod::LAlt | SdlMod::RAlt;
-constexpr uint16_t kGui = SdlMod::LGui | SdlMod::RGui;
+constexpr Uint16 kCtrl = KMOD_CTRL;
+constexpr Uint16 kAlt = KMOD_ALT;
+constexpr Uint16 kGui = KMOD_GUI;
 
 KeyResult GameKey(uint8_t ch, uint8_t scan) { return {KeyAction::GameKey, KeyCode{ch, scan}}; }
 
@@ -49,57 +31,57 @@ KeyResult PortKey(KeyAction action, bool repeat) {
 }
 
 // The PC's scan code of a navigation or function key; 0 for any other key.
-uint8_t ExtendedScan(int32_t keycode) {
+uint8_t ExtendedScan(SDL_Keycode keycode) {
 	switch (keycode) {
-	case SdlKey::Up: return Scan::Up;
-	case SdlKey::Down: return Scan::Down;
-	case SdlKey::Left: return Scan::Left;
-	case SdlKey::Right: return Scan::Right;
-	case SdlKey::Home: return Scan::Home;
-	case SdlKey::End: return Scan::End;
-	case SdlKey::PageUp: return Scan::PgUp;
-	case SdlKey::PageDown: return Scan::PgDn;
-	case SdlKey::Insert: return Scan::Ins;
-	case SdlKey::Delete: return Scan::Del;
+	case SDLK_UP: return Scan::Up;
+	case SDLK_DOWN: return Scan::Down;
+	case SDLK_LEFT: return Scan::Left;
+	case SDLK_RIGHT: return Scan::Right;
+	case SDLK_HOME: return Scan::Home;
+	case SDLK_END: return Scan::End;
+	case SDLK_PAGEUP: return Scan::PgUp;
+	case SDLK_PAGEDOWN: return Scan::PgDn;
+	case SDLK_INSERT: return Scan::Ins;
+	case SDLK_DELETE: return Scan::Del;
 	default: break;
 	}
-	if (keycode >= SdlKey::F1 && keycode <= SdlKey::F10)
-		return static_cast<uint8_t>(Scan::F1 + (keycode - SdlKey::F1));
+	if (keycode >= SDLK_F1 && keycode <= SDLK_F10)
+		return static_cast<uint8_t>(Scan::F1 + (keycode - SDLK_F1));
 	return 0;
 }
 
 // The keypad's keys as navigation keys (Num Lock off); 0 for 5 and the rest.
-uint8_t KeypadScan(int32_t keycode) {
+uint8_t KeypadScan(SDL_Keycode keycode) {
 	switch (keycode) {
-	case SdlKey::Kp8: return Scan::Up;
-	case SdlKey::Kp2: return Scan::Down;
-	case SdlKey::Kp4: return Scan::Left;
-	case SdlKey::Kp6: return Scan::Right;
-	case SdlKey::Kp7: return Scan::Home;
-	case SdlKey::Kp1: return Scan::End;
-	case SdlKey::Kp9: return Scan::PgUp;
-	case SdlKey::Kp3: return Scan::PgDn;
-	case SdlKey::Kp0: return Scan::Ins;
-	case SdlKey::KpPeriod: return Scan::Del;
+	case SDLK_KP_8: return Scan::Up;
+	case SDLK_KP_2: return Scan::Down;
+	case SDLK_KP_4: return Scan::Left;
+	case SDLK_KP_6: return Scan::Right;
+	case SDLK_KP_7: return Scan::Home;
+	case SDLK_KP_1: return Scan::End;
+	case SDLK_KP_9: return Scan::PgUp;
+	case SDLK_KP_3: return Scan::PgDn;
+	case SDLK_KP_0: return Scan::Ins;
+	case SDLK_KP_PERIOD: return Scan::Del;
 	default: return 0;
 	}
 }
 
 }  // namespace
 
-KeyResult VID_TranslateKeyDown(int32_t keycode, uint16_t mod, bool repeat) {
-	const bool enter = keycode == SdlKey::Return || keycode == SdlKey::KpEnter;
+KeyResult VID_TranslateKeyDown(SDL_Keycode keycode, Uint16 mod, bool repeat) {
+	const bool enter = keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER;
 	if (enter && (mod & kAlt) && !(mod & (kCtrl | kGui)))
 		return PortKey(KeyAction::ToggleFullscreen, repeat);
-	if (keycode == SdlKey::F11) return PortKey(KeyAction::ToggleFullscreen, repeat);
-	if (keycode == SdlKey::F12) return PortKey(KeyAction::Screenshot, repeat);
+	if (keycode == SDLK_F11) return PortKey(KeyAction::ToggleFullscreen, repeat);
+	if (keycode == SDLK_F12) return PortKey(KeyAction::Screenshot, repeat);
 	// Shortcuts of the desktop and the window manager are not typing.
 	if (mod & (kCtrl | kAlt | kGui)) return {};
 
 	if (enter) return GameKey(13, 0);
-	if (keycode == SdlKey::Escape) return GameKey(27, 0);
-	if (keycode == SdlKey::Backspace) return GameKey(8, 0);
-	if (keycode == SdlKey::Tab) return GameKey(9, 0);
+	if (keycode == SDLK_ESCAPE) return GameKey(27, 0);
+	if (keycode == SDLK_BACKSPACE) return GameKey(8, 0);
+	if (keycode == SDLK_TAB) return GameKey(9, 0);
 	if (const uint8_t scan = ExtendedScan(keycode)) return GameKey(0, scan);
 	if (const uint8_t scan = KeypadScan(keycode)) {
 		KeyResult result = GameKey(0, scan);
@@ -109,11 +91,11 @@ KeyResult VID_TranslateKeyDown(int32_t keycode, uint16_t mod, bool repeat) {
 	return {};
 }
 
-void VID_TranslateText(const char* utf8, uint16_t mod, std::vector<KeyCode>* keys) {
+void VID_TranslateText(const char* utf8, Uint16 mod, std::vector<KeyCode>* keys) {
 	// AltGr types characters on many layouts; it shows as right Alt (or the
 	// mode key), and on some systems as Ctrl together with right Alt.
-	const bool altGr = (mod & (SdlMod::RAlt | SdlMod::Mode)) && !(mod & SdlMod::LAlt);
-	if ((mod & (SdlMod::LAlt | kGui)) || ((mod & kCtrl) && !altGr)) return;
+	const bool altGr = (mod & (KMOD_RALT | KMOD_MODE)) && !(mod & KMOD_LALT);
+	if ((mod & (KMOD_LALT | kGui)) || ((mod & kCtrl) && !altGr)) return;
 	// Every byte of a non-ASCII character is 128 or above, so skipping those
 	// bytes skips whole characters.
 	for (const char* p = utf8; *p; p++) {
@@ -216,9 +198,11 @@ struct Window {
 
 Window vid;
 
+void Close();
+
 bool Fail(std::string* error, const char* what) {
 	*error = std::string(what) + ": " + SDL_GetError();
-	VID_Close();
+	Close();
 	return false;
 }
 
@@ -412,10 +396,8 @@ void HandleKeyDown(const SDL_KeyboardEvent& event, VideoEvents* events) {
 	}
 }
 
-}  // namespace
-
-bool VID_Open(const MachineConfig& config, std::string* error) {
-	VID_Close();
+bool Open(const VideoConfig& config, std::string* error) {
+	Close();
 	SDL_SetMainReady();
 	// The machine paces its frames and handles its signals itself.
 	SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -428,8 +410,8 @@ bool VID_Open(const MachineConfig& config, std::string* error) {
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "cannot start the video");
 	vid.videoStarted = true;
 	if (!OnADisplay()) {
-		*error = "cannot open the window: no display found";
-		VID_Close();
+		*error = "cannot open the window: no display found (is DISPLAY or WAYLAND_DISPLAY set?)";
+		Close();
 		return false;
 	}
 	vid.squarePixels = config.squarePixels;
@@ -437,7 +419,7 @@ bool VID_Open(const MachineConfig& config, std::string* error) {
 	SDL_Rect usable{0, 0, 0, 0};
 	if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
 	const int baseH = VID_BaseHeight(config.squarePixels);
-	const int scale = VID_DefaultScale(usable.w, usable.h, config.squarePixels, config.scale);
+	const int scale = VID_DefaultScale(usable.w, usable.h, config.squarePixels, config.scale.value_or(0));
 	Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 	if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 	vid.window = SDL_CreateWindow("BRAXOMEL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -452,6 +434,7 @@ bool VID_Open(const MachineConfig& config, std::string* error) {
 	vid.drawsInSoftware = DrawsInSoftware();
 	if (!CreateScreenTexture()) return Fail(error, "cannot make the picture's texture");
 
+	VID_WatchX11(vid.window, I_DisplayLost);
 	SDL_StartTextInput();
 	MatchCursorToMode();
 	vid.keyMod = 0;
@@ -460,7 +443,7 @@ bool VID_Open(const MachineConfig& config, std::string* error) {
 	return true;
 }
 
-void VID_Close() {
+void Close() {
 	DestroyTexture(&vid.scaled);
 	DestroyTexture(&vid.screen);
 	vid.scaledW = vid.scaledH = 0;
@@ -479,9 +462,7 @@ void VID_Close() {
 	vid.needsRedraw = false;
 }
 
-bool VID_IsOpen() { return vid.window != nullptr; }
-
-void VID_Present(const uint8_t* pixels, const DacEntry* palette) {
+void Present(const uint8_t* pixels, const DacEntry* palette) {
 	if (!vid.window || !vid.screen) return;
 	int drawableW = 0, drawableH = 0;
 	SDL_GetRendererOutputSize(vid.renderer, &drawableW, &drawableH);
@@ -500,7 +481,7 @@ void VID_Present(const uint8_t* pixels, const DacEntry* palette) {
 	vid.needsRedraw = false;
 }
 
-void VID_PollEvents(VideoEvents* events) {
+void PollEvents(VideoEvents* events) {
 	if (!vid.window) return;
 	SDL_Event event;
 	while (SDL_PollEvent(&event)) {
@@ -523,6 +504,15 @@ void VID_PollEvents(VideoEvents* events) {
 		}
 	}
 	SettleKeypadKey(events);
+	if (const char* lost = VID_X11WindowLost()) events->lost = lost;
 }
 
-bool VID_NeedsRedraw() { return vid.needsRedraw; }
+bool NeedsRedraw() { return vid.needsRedraw; }
+
+void WaitUntil(SteadyClock::time_point due) { std::this_thread::sleep_until(due); }
+
+constexpr VideoBackend kWindow{Open, Close, Present, PollEvents, NeedsRedraw, WaitUntil};
+
+}  // namespace
+
+const VideoBackend& VID_Window() { return kWindow; }

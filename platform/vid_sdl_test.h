@@ -1,40 +1,15 @@
 // The window backend's pure parts, open to the tests: picture geometry, the
 // palette's expansion to true colour, the picture's scaling, the choice of
 // renderer and the key translation. None of them needs a display. Key and
-// modifier values are the window library's own (vid_sdl.cpp checks at
-// compile time that they match).
+// modifier values are the window library's own.
 #pragma once
+#include <SDL_keyboard.h>
+
 #include <cstdint>
 #include <vector>
 
 #include "i_keyboard.h"
 #include "i_video.h"
-
-// Key codes as the window library reports them: a key with a character has
-// that character; a key without one has its physical key number with bit 30
-// set.
-namespace SdlKey {
-constexpr int32_t kNoCharBit = 1 << 30;
-constexpr int32_t Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32, LetterA = 'a',
-                  Digit1 = '1';
-constexpr int32_t F1 = 58 | kNoCharBit, F10 = 67 | kNoCharBit, F11 = 68 | kNoCharBit,
-                  F12 = 69 | kNoCharBit;
-constexpr int32_t Insert = 73 | kNoCharBit, Home = 74 | kNoCharBit, PageUp = 75 | kNoCharBit,
-                  Delete = 127, End = 77 | kNoCharBit, PageDown = 78 | kNoCharBit,
-                  Right = 79 | kNoCharBit, Left = 80 | kNoCharBit, Down = 81 | kNoCharBit,
-                  Up = 82 | kNoCharBit;
-constexpr int32_t KpEnter = 88 | kNoCharBit, Kp1 = 89 | kNoCharBit, Kp2 = 90 | kNoCharBit,
-                  Kp3 = 91 | kNoCharBit, Kp4 = 92 | kNoCharBit, Kp5 = 93 | kNoCharBit,
-                  Kp6 = 94 | kNoCharBit, Kp7 = 95 | kNoCharBit, Kp8 = 96 | kNoCharBit,
-                  Kp9 = 97 | kNoCharBit, Kp0 = 98 | kNoCharBit, KpPeriod = 99 | kNoCharBit;
-}  // namespace SdlKey
-
-// Modifier bits as the window library reports them.
-namespace SdlMod {
-constexpr uint16_t LShift = 0x0001, RShift = 0x0002, LCtrl = 0x0040, RCtrl = 0x0080,
-                   LAlt = 0x0100, RAlt = 0x0200, LGui = 0x0400, RGui = 0x0800, Num = 0x1000,
-                   Caps = 0x2000, Mode = 0x4000;
-}
 
 enum class KeyAction {
 	None,              // not for the game
@@ -56,11 +31,11 @@ struct KeyResult {
 // Backspace, Tab, the extended keys, the keypad's navigation keys and the
 // port keys. Printable keys give None here; their character comes from the
 // typed text.
-KeyResult VID_TranslateKeyDown(int32_t keycode, uint16_t mod, bool repeat);
+KeyResult VID_TranslateKeyDown(SDL_Keycode keycode, Uint16 mod, bool repeat);
 
 // Typed text (UTF-8): one key per printable ASCII character, appended to keys.
 // mod is the modifier state of the key press that typed it.
-void VID_TranslateText(const char* utf8, uint16_t mod, std::vector<KeyCode>* keys);
+void VID_TranslateText(const char* utf8, Uint16 mod, std::vector<KeyCode>* keys);
 
 // The 320 x 200 picture's base shape: 4:3 (320 x 240), or 16:10 with square
 // pixels.

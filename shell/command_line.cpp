@@ -1,37 +1,126 @@
 #include "shell/command_line.h"
 
-#include <cstdint>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+
+#include "i_number.h"
 #include "i_script.h"
 
 namespace {
 
-bool ParseWhole(const std::string& text, int64_t low, int64_t high, int64_t* value) {
-	uint64_t v = 0;
-	if (!I_ReadWholeNumber(text, static_cast<uint64_t>(high), &v) || v < static_cast<uint64_t>(low) ||
-	    v > static_cast<uint64_t>(high))
-		return false;
-	*value = static_cast<int64_t>(v);
-	return true;
-}
+constexpr int64_t kMaxFrame = 1000000000000;
 
 // Seconds since midnight, below 86400.
-bool ParseClock(const std::string& text, double* value) {
-	double v = 0;
-	if (!I_ReadDecimal(text, &v) || !(v < 86400.0)) return false;
-	*value = v;
+bool ReadClock(const std::string& text, double* value, std::string* why) {
+	if (I_ReadDecimal(text, value) && *value < 86400.0) return true;
+	*why = "\"" + text + "\" is not seconds since midnight (0 <= S < 86400)";
+	return false;
+}
+
+bool ReadShot(const std::string& text, ShotRequest* shot, std::string* why) {
+	const size_t colon = text.find(':');
+	if (colon == std::string::npos) {
+		*why = "\"" + text + "\" is not FRAME:FILE.png";
+		return false;
+	}
+	// Frames count from 1: the picture of boundary 0 is never shown.
+	if (!I_ReadNumber(text.substr(0, colon), 1, kMaxFrame, &shot->frame, why)) {
+		*why = "frame " + *why;
+		return false;
+	}
+	shot->path = text.substr(colon + 1);
+	if (shot->path.size() < 5 || shot->path.compare(shot->path.size() - 4, 4, ".png") != 0) {
+		*why = "\"" + shot->path + "\" is not a FILE.png";
+		return false;
+	}
 	return true;
 }
 
-bool ParseShot(const std::string& text, ShotRequest* shot) {
-	const size_t colon = text.find(':');
-	if (colon == std::string::npos) return false;
-	int64_t frame = 0;
-	if (!ParseWhole(text.substr(0, colon), 0, 1000000000000LL, &frame)) return false;
-	const std::string path = text.substr(colon + 1);
-	if (path.size() < 5 || path.compare(path.size() - 4, 4, ".png") != 0) return false;
-	shot->frame = frame;
-	shot->path = path;
+// F12 writes here all through the game, so a directory it cannot use is
+// refused before anything runs.
+bool UsableDirectory(const std::string& dir, std::string* why) {
+	std::error_code error;
+	const auto status = std::filesystem::status(dir, error);
+	if (!std::filesystem::is_directory(status)) {
+		*why = std::strerror(std::filesystem::exists(status) ? ENOTDIR : ENOENT);
+		return false;
+	}
+	if (access(dir.c_str(), W_OK | X_OK) != 0) {
+		*why = std::strerror(errno);
+		return false;
+	}
+	return true;
+}
+
+enum class Takes { Nothing, Value };
+
+struct Option {
+	const char* name;
+	Takes takes;
+};
+
+constexpr Option kOptions[] = {
+    {"--headless", Takes::Nothing},  {"--square-pixels", Takes::Nothing}, {"--fullscreen", Takes::Nothing},
+    {"--help", Takes::Nothing},      {"--version", Takes::Nothing},       {"--script", Takes::Value},
+    {"--record", Takes::Value},      {"--shot-dir", Takes::Value},        {"--clock", Takes::Value},
+    {"--fps", Takes::Value},         {"--max-frames", Takes::Value},      {"--scale", Takes::Value},
+    {"--shot", Takes::Value},
+};
+
+const Option* FindOption(const std::string& name) {
+	for (const Option& option : kOptions)
+		if (name == option.name) return &option;
+	return nullptr;
+}
+
+// One option and its value, already split from "--name=value" or taken from
+// the next argument.
+bool ApplyOption(const std::string& name, const std::string& value, CommandLine* out, std::string* error) {
+	MachineConfig& m = out->machine;
+	std::string why;
+	const auto bad = [&] {
+		*error = "bad value for " + name + ": " + why;
+		return false;
+	};
+	const auto path = [&](std::string* target) {
+		// An empty name would quietly mean the current or the root directory.
+		if (value.empty()) {
+			*error = "option " + name + " needs a file name, not an empty one";
+			return false;
+		}
+		*target = value;
+		return true;
+	};
+	int64_t number = 0;
+	std::string text;
+	if (name == "--headless") m.headless = true;
+	else if (name == "--square-pixels") m.video.squarePixels = true;
+	else if (name == "--fullscreen") m.video.fullscreen = true;
+	else if (name == "--help") out->help = true;
+	else if (name == "--version") out->version = true;
+	else if (name == "--script") return path(&out->scriptPath.emplace());
+	else if (name == "--record") return path(&m.recordPath.emplace());
+	else if (name == "--shot-dir") return path(&m.shotDir);
+	else if (name == "--clock") {
+		if (!ReadClock(value, &out->clock.emplace(), &why)) return bad();
+	} else if (name == "--fps") {
+		if (!I_ReadNumber(value, 1, 1000, &number, &why)) return bad();
+		out->fps = static_cast<int>(number);
+	} else if (name == "--max-frames") {
+		if (!I_ReadNumber(value, 1, kMaxFrame, &number, &why)) return bad();
+		m.maxFrames = number;
+	} else if (name == "--scale") {
+		if (!I_ReadNumber(value, 1, 4, &number, &why)) return bad();
+		m.video.scale = static_cast<int>(number);
+	} else if (name == "--shot") {
+		ShotRequest shot;
+		if (!ReadShot(value, &shot, &why)) return bad();
+		m.shots.push_back(shot);
+	}
 	return true;
 }
 
@@ -41,101 +130,94 @@ const char* UsageText() {
 	return "Usage: braxomel [options]\n"
 	       "A falling-block puzzle on a wrap-around well, in a 320 x 200, 256-colour picture.\n"
 	       "\n"
-	       "Options:\n"
+	       "Options (a value may also follow the option after an equals sign):\n"
 	       "  --headless           run without a window; frames take no real time\n"
 	       "  --script FILE        take the keys from FILE instead of the keyboard\n"
 	       "  --record FILE        write the session's keys to FILE (a script that replays it)\n"
 	       "  --clock S            clock at start, seconds since midnight (0 <= S < 86400)\n"
 	       "  --fps N              frames per second, 1 to 1000 (default 35)\n"
-	       "  --shot F:FILE.png    at frame F, write the picture to FILE.png (repeatable)\n"
+	       "  --shot F:FILE.png    at frame F (from 1), write the picture to FILE.png (repeatable)\n"
 	       "  --shot-dir DIR       where F12 saves screenshots (default: current directory)\n"
 	       "  --max-frames N       stop after N frames, exit status 3\n"
 	       "  --scale N            window size, N times 320 x 240 (1 to 4; default: fits the desktop)\n"
 	       "  --square-pixels      show the picture 16:10 with square pixels instead of 4:3\n"
 	       "  --fullscreen         start in fullscreen (Alt+Enter or F11 toggles)\n"
-	       "  --help               show this help and exit\n"
-	       "  --version            show the version and exit\n"
+	       "  -h, --help           show this help and exit\n"
+	       "  -V, --version        show the version and exit\n"
 	       "\n"
-	       "Keys in play: Left/Right move, Up or X turn clockwise, Z turns anticlockwise,\n"
-	       "Down drops one row, Space locks the piece, A wobble, S scroll, F flash, Esc quits.\n"
-	       "F12 saves a screenshot.\n";
+	       "Keys in play: Left/Right move, Up turns clockwise if the piece would also fit\n"
+	       "one row higher, X turns clockwise, Z anticlockwise, Down drops one row, Space\n"
+	       "locks the piece, A wobble, S scroll, F flash, Esc quits. F12 saves a screenshot.\n"
+	       "\n"
+	       "Exit status: 0 when the game ends (Esc, game over, window closed, a script's end,\n"
+	       "a signal); 1 when it could not do what was asked (a file that cannot be written,\n"
+	       "a shot never taken, no display or a lost one); 2 for a bad option or script;\n"
+	       "3 when --max-frames stopped it, or a headless run without an end ran an hour.\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error) {
-	MachineConfig& m = out->machine;
 	for (size_t i = 0; i < args.size(); i++) {
-		const std::string& option = args[i];
-		auto value = [&](std::string* text) {
-			if (i + 1 >= args.size()) {
-				*error = "option " + option + " needs a value";
-				return false;
-			}
-			*text = args[++i];
-			return true;
-		};
-		auto bad = [&](const std::string& text, const char* expected) {
-			*error = "bad value '" + text + "' for " + option + ": expected " + expected;
-			return false;
-		};
-		std::string text;
-		int64_t whole = 0;
-		if (option == "--headless") {
-			m.headless = true;
-		} else if (option == "--square-pixels") {
-			m.squarePixels = true;
-		} else if (option == "--fullscreen") {
-			m.fullscreen = true;
-		} else if (option == "--help") {
-			out->help = true;
-		} else if (option == "--version") {
-			out->version = true;
-		} else if (option == "--script") {
-			if (!value(&out->scriptPath)) return false;
-		} else if (option == "--record") {
-			if (!value(&m.recordPath)) return false;
-		} else if (option == "--shot-dir") {
-			if (!value(&m.shotDir)) return false;
-		} else if (option == "--clock") {
-			if (!value(&text)) return false;
-			if (!ParseClock(text, &m.startClock)) return bad(text, "seconds, 0 <= S < 86400");
-		} else if (option == "--fps") {
-			if (!value(&text)) return false;
-			if (!ParseWhole(text, 1, 1000, &whole)) return bad(text, "a whole number from 1 to 1000");
-			m.fps = static_cast<int>(whole);
-			out->fpsGiven = true;
-		} else if (option == "--max-frames") {
-			if (!value(&text)) return false;
-			if (!ParseWhole(text, 1, 1000000000000LL, &whole)) return bad(text, "a whole number of frames, 1 or more");
-			m.maxFrames = whole;
-		} else if (option == "--scale") {
-			if (!value(&text)) return false;
-			if (!ParseWhole(text, 1, 4, &whole)) return bad(text, "a whole number from 1 to 4");
-			m.scale = static_cast<int>(whole);
-		} else if (option == "--shot") {
-			if (!value(&text)) return false;
-			ShotRequest shot;
-			if (!ParseShot(text, &shot)) return bad(text, "FRAME:FILE.png");
-			m.shots.push_back(shot);
-		} else {
-			*error = "unknown option " + option;
+		std::string name = args[i];
+		std::optional<std::string> value;
+		if (name == "-h") name = "--help";
+		if (name == "-V") name = "--version";
+		if (name.rfind("--", 0) == 0 && name.find('=') != std::string::npos) {
+			value = name.substr(name.find('=') + 1);
+			name.resize(name.find('='));
+		}
+		const Option* option = FindOption(name);
+		if (!option) {
+			*error = name.empty() || name[0] != '-' ? "unexpected argument '" + name + "'" : "unknown option " + name;
 			return false;
 		}
+		if (option->takes == Takes::Nothing && value) {
+			*error = "option " + name + " takes no value";
+			return false;
+		}
+		if (option->takes == Takes::Value && !value) {
+			if (i + 1 >= args.size()) {
+				*error = "option " + name + " needs a value";
+				return false;
+			}
+			value = args[++i];
+		}
+		if (!ApplyOption(name, value.value_or(""), out, error)) return false;
+	}
+	std::string why;
+	if (!UsableDirectory(out->machine.shotDir, &why)) {
+		*error = "bad value for --shot-dir: " + out->machine.shotDir + ": " + why;
+		return false;
 	}
 	return true;
 }
 
-bool ApplyScript(CommandLine* commandLine, std::string* error) {
-	if (commandLine->scriptPath.empty()) return true;
+void SettleClockAndRate(CommandLine* commandLine, std::string* warning) {
 	MachineConfig& m = commandLine->machine;
-	std::string message;
-	if (!I_LoadScript(commandLine->scriptPath, &m.script, &message)) {
-		// The parser's messages name the line; the file's own name the file.
-		*error = message.rfind("line ", 0) == 0 ? commandLine->scriptPath + ": " + message : message;
-		return false;
+	const Script none;
+	const Script& script = m.script ? *m.script : none;
+	m.startClock = commandLine->clock ? commandLine->clock : script.clock;
+	m.fps = commandLine->fps ? *commandLine->fps : script.fps ? *script.fps : 35;
+	std::string differing;
+	if (commandLine->clock && script.clock && *commandLine->clock != *script.clock) differing = "--clock";
+	if (commandLine->fps && script.fps && *commandLine->fps != *script.fps)
+		differing += differing.empty() ? "--fps" : " and --fps";
+	if (differing.empty()) return;
+	const bool both = differing.find(" and ") != std::string::npos;
+	*warning = differing + " on the command line override" + (both ? "" : "s") +
+	           " the script's own; this run will not replay " + *commandLine->scriptPath + " as it was made";
+}
+
+bool ApplyScript(CommandLine* commandLine, std::string* error, std::string* warning) {
+	if (commandLine->scriptPath) {
+		const std::string& path = *commandLine->scriptPath;
+		std::string message;
+		Script& script = commandLine->machine.script.emplace();
+		if (!I_LoadScript(path, &script, &message)) {
+			// The parser's messages name the line; the file's own name the file.
+			*error = message.rfind("line ", 0) == 0 ? path + ": " + message : message;
+			return false;
+		}
 	}
-	m.hasScript = true;
-	// The command line wins over the script's own lines.
-	if (m.startClock < 0 && m.script.hasClock) m.startClock = m.script.clock;
-	if (!commandLine->fpsGiven && m.script.hasFps) m.fps = m.script.fps;
+	SettleClockAndRate(commandLine, warning);
 	return true;
 }

@@ -1,5 +1,6 @@
 // The program's options.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,8 +8,11 @@
 
 struct CommandLine {
 	MachineConfig machine;
-	bool fpsGiven = false;
-	std::string scriptPath;
+	// What the options said about the clock and the rate, before the script's
+	// own lines are weighed against them.
+	std::optional<double> clock;
+	std::optional<int> fps;
+	std::optional<std::string> scriptPath;
 	bool help = false;
 	bool version = false;
 };
@@ -17,8 +21,14 @@ struct CommandLine {
 // false with a message that names it.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error);
 
-// Loads the script named on the command line and settles the clock and rate
-// between the options and the script. False with "FILE: ..." on a bad script.
-bool ApplyScript(CommandLine* commandLine, std::string* error);
+// Loads the script named on the command line and settles the clock and the
+// rate. False with "FILE: ..." on a bad script. warning is set when an
+// option overrides a value the script gives, so the run will not replay it
+// as it was made.
+bool ApplyScript(CommandLine* commandLine, std::string* error, std::string* warning);
+
+// The clock and the rate of a run: an option wins over the script's own
+// line, which wins over the default (the time of day; 35 frames a second).
+void SettleClockAndRate(CommandLine* commandLine, std::string* warning);
 
 const char* UsageText();

@@ -1,5 +1,6 @@
 // The program's entry: options, the machine, the main sequence, the end.
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,39 +12,54 @@
 #define BRAXOMEL_VERSION "unknown"
 #endif
 
+namespace {
+
+// Each line of a message on its own, after the program's name.
+void Say(const std::string& message) {
+	std::istringstream lines(message);
+	for (std::string line; std::getline(lines, line);) std::fprintf(stderr, "braxomel: %s\n", line.c_str());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
 	const std::vector<std::string> args(argv + 1, argv + argc);
 	CommandLine commandLine;
-	std::string error;
+	std::string error, warning;
 	if (!ParseCommandLine(args, &commandLine, &error)) {
-		std::fprintf(stderr, "braxomel: %s\nTry 'braxomel --help'.\n", error.c_str());
-		return 2;
+		Say(error + "\nTry 'braxomel --help'.");
+		return kExitUsage;
 	}
 	if (commandLine.help) {
 		std::fputs(UsageText(), stdout);
-		return 0;
+		return kExitDone;
 	}
 	if (commandLine.version) {
 		std::printf("braxomel %s\n", BRAXOMEL_VERSION);
-		return 0;
+		return kExitDone;
 	}
-	if (!ApplyScript(&commandLine, &error)) {
-		std::fprintf(stderr, "braxomel: %s\n", error.c_str());
-		return 2;
+	if (!ApplyScript(&commandLine, &error, &warning)) {
+		Say(error);
+		return kExitUsage;
 	}
+	if (!warning.empty()) Say(warning);
 	I_InstallSignalHandlers();
 	if (!I_StartMachine(commandLine.machine, &error)) {
-		std::fprintf(stderr, "braxomel: %s\n", error.c_str());
-		return 1;
+		Say(error);
+		return kExitFailed;
 	}
-	int status = 0;
+	ProgramEnd end{kExitDone, {}};
 	try {
 		MainSequence();
-	} catch (const ProgramEnd& end) {
-		status = end.status;
+	} catch (const ProgramEnd& ended) {
+		end = ended;
 	}
 	I_StopMachine();
-	for (const std::string& path : I_MissedShots())
-		std::fprintf(stderr, "braxomel: shot %s: its frame was never reached\n", path.c_str());
-	return status;
+	if (!end.message.empty()) Say(end.message);
+	// A picture that was asked for and not made is a failure, unless the run
+	// was stopped short anyway.
+	const std::vector<std::string> problems = I_ShotProblems();
+	for (const std::string& problem : problems) Say(problem);
+	if (!problems.empty() && end.status == kExitDone) end.status = kExitFailed;
+	return end.status;
 }

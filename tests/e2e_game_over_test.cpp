@@ -82,7 +82,7 @@ TEST(E2eGameOver, FadeThenGameOverAndOnlyAFreshKeyEnds) {
 	const ProgramRun run = RunScript("e2e_game_over",
 	                                 Script(Line(kLockFrame, "Enter") + Line(kLockFrame, "Space") +
 	                                        Line(typedInFade, "a") + Line(keyFrame, "Left")),
-	                                 {kBefore, kDuring, lastFade, shown, later, keyFrame, keyFrame + 1}, keyFrame + 200);
+	                                 {kBefore, kDuring, lastFade, shown, later, keyFrame}, keyFrame + 200);
 	EXPECT_EQ(run.status, 0) << run.errors;
 
 	Shot before, during, black, gameOver, stillThere;
@@ -114,8 +114,7 @@ TEST(E2eGameOver, FadeThenGameOverAndOnlyAFreshKeyEnds) {
 	EXPECT_TRUE(IsGameOverScreen(stillThere));
 	EXPECT_NE(stillThere.png.palette, gameOver.png.palette);
 	// Left, the fresh key, ends it in the frame that reads it.
-	EXPECT_FALSE(run.Missed(keyFrame)) << run.errors;
-	EXPECT_TRUE(run.Missed(keyFrame + 1)) << run.errors;
+	EXPECT_EQ(run.LastFrame(), keyFrame);
 }
 
 // Locking the first piece after gravity moved it to row 1 goes on with the
@@ -131,7 +130,7 @@ TEST(E2eGameOver, SecondPieceLockedInRowZeroEndsTheGame) {
 	const ProgramRun run = RunScript("e2e_game_over_second",
 	                                 Script(Line(kEnter, "Enter") + Line(kFirstLock, "Space") +
 	                                        Line(kSecondLock, "Space") + Line(keyFrame, "Esc")),
-	                                 {kAfterFirst, shown, keyFrame + 1}, keyFrame + 200);
+	                                 {kAfterFirst, shown}, keyFrame + 200);
 	EXPECT_EQ(run.status, 0) << run.errors;
 
 	Shot afterFirst, gameOver;
@@ -150,7 +149,7 @@ TEST(E2eGameOver, SecondPieceLockedInRowZeroEndsTheGame) {
 	for (int row = 4; row < kWellH; row++) EXPECT_EQ(cells[row], std::string(kWellW, '.')) << row << Art(cells);
 
 	EXPECT_TRUE(IsGameOverScreen(gameOver));
-	EXPECT_TRUE(run.Missed(keyFrame + 1)) << run.errors;
+	EXPECT_EQ(run.LastFrame(), keyFrame);
 }
 
 }  // namespace

@@ -33,7 +33,6 @@ constexpr int64_t kFirstBarShot = 134;  // the J has settled, the bar moved left
 constexpr int64_t kUprightShot = 157;   // the second bar turned upright
 constexpr int64_t kClearedShot = 215;   // the flash is over
 constexpr int64_t kEscFrame = 217;
-constexpr int64_t kAfterEndShot = 219;  // never reached
 
 std::string Line(int64_t frame, const std::string& key) { return std::to_string(frame) + " " + key + "\n"; }
 
@@ -65,9 +64,9 @@ int ClockBringingTwoBars() {
 	for (int clock = 36000; clock < 36600; clock++) {
 		MachineConfig config;
 		config.headless = true;
-		config.hasScript = true;
 		std::string error;
-		if (!I_ParseScript(Script(clock), &config.script, &error)) return -1;
+		if (!I_ParseScript(Script(clock), &config.script.emplace(), &error)) return -1;
+		config.startClock = config.script->clock;
 		config.maxFrames = 130;
 		StartTestMachine(config, false);
 		RunUntilEnd(MainSequence);
@@ -88,7 +87,7 @@ const PlayedGame& Game() {
 		if (g.clock < 0) return g;
 		g.run = RunScript("e2e_play", Script(g.clock),
 		                  {kSelectionShot, kSpawnShot, kTurnedShot, kSeamShot, kFirstBarShot, kUprightShot,
-		                   kClearedShot, kAfterEndShot},
+		                   kClearedShot},
 		                  400);
 		return g;
 	}();
@@ -205,8 +204,8 @@ TEST_F(E2ePlay, FullRowIsRemovedAndTheCellsAboveMoveDown) {
 
 TEST_F(E2ePlay, EscEndsTheProgramWithStatusZero) {
 	EXPECT_EQ(played().status, 0) << played().errors;
-	EXPECT_TRUE(played().Missed(kAfterEndShot)) << played().errors;
-	EXPECT_FALSE(played().Missed(kClearedShot)) << played().errors;
+	// The frame that reads Esc still ends in its boundary; nothing comes after.
+	EXPECT_EQ(played().LastFrame(), kEscFrame + 1);
 }
 
 }  // namespace

@@ -82,9 +82,9 @@ TEST_P(E2eSizes, RectangleThenWellAndPreviewOnTheTitlePicture) {
 	for (int i = 0; i < c.rights; i++) keys += Line(103 + 2 * i, "Right");
 	keys += Line(kEnter, "Enter") + Line(118, "Right") + Line(119, "Right") + Line(120, "x") + Line(kEsc, "Esc");
 	const ProgramRun run =
-	    RunScript("e2e_sizes_" + std::to_string(c.rights), keys, {kSelectionShot, kPlayShot, kEsc + 2}, 400);
+	    RunScript("e2e_sizes_" + std::to_string(c.rights), keys, {kSelectionShot, kPlayShot}, 400);
 	EXPECT_EQ(run.status, 0) << run.errors;
-	EXPECT_TRUE(run.Missed(kEsc + 2)) << run.errors;
+	EXPECT_EQ(run.LastFrame(), kEsc + 1);
 
 	Shot selection, play;
 	ASSERT_TRUE(LoadShot(run, kSelectionShot, &selection));
@@ -135,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(, E2eSizes,
                                            SizeCase{3, 24, 24, {100, 40, 219, 159}},
                                            SizeCase{4, 32, 32, {80, 20, 239, 179}},
                                            SizeCase{5, 8, 16, {140, 60, 179, 139}}),
-                         [](const ::testing::TestParamInfo<SizeCase>& info) {
-	                         return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         [](const ::testing::TestParamInfo<SizeCase>& param) {
+	                         return std::to_string(param.param.w) + "x" + std::to_string(param.param.h);
                          });
 
 }  // namespace

@@ -72,10 +72,13 @@ struct ProgramRun {
 	std::vector<int64_t> shotFrames;
 	int status = -1;
 	std::string errors;
+	int64_t endFrame = -1;  // the end line of the run's own recording
 
 	std::string ShotPath(int64_t frame) const { return dir + "/shot" + std::to_string(frame) + ".png"; }
-	// A shot the program never wrote was reported as missed.
-	bool Missed(int64_t frame) const { return errors.find(ShotPath(frame)) != std::string::npos; }
+	std::string RecordingPath() const { return dir + "/recording.txt"; }
+	// The last frame boundary the run passed: an end inside a frame's own
+	// work is recorded as the boundary after it.
+	int64_t LastFrame() const { return endFrame - 1; }
 };
 
 inline ProgramRun RunScript(const std::string& name, const std::string& script, std::vector<int64_t> shotFrames,
@@ -84,12 +87,16 @@ inline ProgramRun RunScript(const std::string& name, const std::string& script, 
 	run.dir = TempDir(name);
 	run.shotFrames = std::move(shotFrames);
 	const std::string scriptPath = WriteFile(run.dir + "/keys.txt", script);
-	std::vector<std::string> args{"--headless", "--script", scriptPath, "--max-frames", std::to_string(maxFrames)};
+	std::vector<std::string> args{"--headless", "--script", scriptPath, "--max-frames", std::to_string(maxFrames),
+	                              "--record", run.RecordingPath()};
 	for (const int64_t frame : run.shotFrames) {
 		args.push_back("--shot");
 		args.push_back(std::to_string(frame) + ":" + run.ShotPath(frame));
 	}
 	run.status = RunProgram(args, &run.errors);
+	std::ifstream recording(run.RecordingPath());
+	for (std::string line; std::getline(recording, line);)
+		if (line.rfind("end ", 0) == 0) run.endFrame = std::stoll(line.substr(4));
 	return run;
 }
 

@@ -89,6 +89,19 @@ const char* const kRecordings[] = {"size0.txt", "size1.txt", "size2.txt",
 
 }  // namespace
 
+// A bot whose stack reaches the top before its pieces run out still ends,
+// with a recording whose replay ends the game at "GAME OVER" by itself.
+TEST(GoldenBot, EndsWhenItsGameTopsOutEarly) {
+	const std::string dir = TempDir("golden_bot");
+	const std::string recording = dir + "/early.txt", replayed = dir + "/replayed.txt";
+	std::string out, err;
+	ASSERT_EQ(RunCommand({BRAXOMEL_GOLDEN_BOT, "1", "41001.5", "1000", recording}, &err, &out), 0) << err;
+	EXPECT_NE(out.find("topped out early"), std::string::npos) << out;
+	ASSERT_EQ(RunProgram({"--headless", "--script", recording, "--record", replayed}, &err), 0) << err;
+	EXPECT_LT(EndFrame(replayed), EndFrame(recording)) << "the replay ran to the script's end, not to a game over";
+	EXPECT_GT(EndFrame(replayed), 10000);
+}
+
 TEST(Golden, RecordingsReplayToTheSamePictures) {
 	if (std::getenv("BRAXOMEL_UPDATE_GOLDEN")) {
 		std::ofstream out(kDigestFile);

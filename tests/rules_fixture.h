@@ -15,8 +15,7 @@ inline void StartMachineForTopOut(double clock = 36000.0) {
 	MachineConfig config;
 	config.headless = true;
 	config.startClock = clock;
-	config.hasScript = true;
-	config.script.keys.push_back({300, KeyCode{' ', 0}});
+	config.script.emplace().keys.push_back({300, KeyCode{' ', 0}});
 	config.maxFrames = 20000;
 	StartTestMachine(config);
 }

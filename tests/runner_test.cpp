@@ -112,8 +112,7 @@ TEST(MainSequence, FirstPieceIsTheSameOnEveryRunAndSpeedStartsAt10) {
 		MachineConfig config;
 		config.headless = true;
 		config.startClock = clock;
-		config.hasScript = true;
-		config.script.keys = {{0, KeyCode{13, 0}}};
+		config.script.emplace().keys = {{0, KeyCode{13, 0}}};
 		config.maxFrames = 140;  // the title, the selection, a little play
 		StartTestMachine(config, false);
 		EXPECT_EQ(RunUntilEnd(MainSequence), 3);

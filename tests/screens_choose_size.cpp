@@ -76,9 +76,8 @@ protected:
 		MachineConfig cfg;
 		cfg.headless = true;
 		cfg.startClock = 1000;
-		cfg.hasScript = true;
-		cfg.script.keys = keys;
-		cfg.maxFrames = maxFrames;
+		cfg.script.emplace().keys = keys;
+		if (maxFrames >= 0) cfg.maxFrames = maxFrames;
 		StartTestMachine(cfg);
 		background = PaintBackground();
 		I_SetDac(77, 1, 2, 3);  // a palette that is not the default one
@@ -140,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, Scan::Home}, {'\t', 0}, kEnter},
                   0, 8},
         TypedCase{"OtherKeysAroundAnArrow", {{'z', 0}, kRight, {27, 0}, kEnter}, 1, 3}),
-    [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TypedCase>& param) { return std::string(param.param.name); });
 
 TEST_F(ChooseSizeTest, KeysAfterTheConfirmingOneStayWaiting) {
 	Start();

@@ -2,6 +2,8 @@
 // fresh key that ends the program.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstring>
 #include <ostream>
 #include <set>
@@ -23,19 +25,18 @@ namespace {
 
 constexpr double kStartClock = 1000.0;
 
-MachineConfig Config(const std::vector<ScriptKey>& keys, int64_t maxFrames) {
+MachineConfig Config(const std::vector<ScriptKey>& keys, std::optional<int64_t> maxFrames) {
 	MachineConfig cfg;
 	cfg.headless = true;
 	cfg.startClock = kStartClock;
-	cfg.hasScript = true;
-	cfg.script.keys = keys;
+	cfg.script.emplace().keys = keys;
 	cfg.maxFrames = maxFrames;
 	return cfg;
 }
 
 // The frame boundaries the fade passes through on its own.
 int64_t FadeFrames() {
-	StartTestMachine(Config({}, -1));
+	StartTestMachine(Config({}, std::nullopt));
 	FadeOut();
 	return I_FrameCount();
 }

@@ -12,16 +12,15 @@
 
 namespace {
 
-bool operator==(KeyCode a, KeyCode b) { return a.ch == b.ch && a.scan == b.scan; }
-
+// For the messages: the script in a line.
 std::string Describe(const Script& s) {
 	std::string out;
-	if (s.hasClock) out += "clock=" + std::to_string(s.clock) + " ";
-	if (s.hasFps) out += "fps=" + std::to_string(s.fps) + " ";
+	if (s.clock) out += "clock=" + std::to_string(*s.clock) + " ";
+	if (s.fps) out += "fps=" + std::to_string(*s.fps) + " ";
 	for (const ScriptKey& k : s.keys)
 		out += std::to_string(k.frame) + ":" + std::to_string(k.key.ch) + "/" +
 		       std::to_string(k.key.scan) + " ";
-	if (s.hasEnd) out += "end=" + std::to_string(s.endFrame);
+	if (s.end) out += "end=" + std::to_string(*s.end);
 	return out;
 }
 
@@ -39,19 +38,15 @@ Script Keys(std::vector<ScriptKey> keys) {
 
 Script WithSettings(double clock, int fps, std::vector<ScriptKey> keys, int64_t end) {
 	Script s = Keys(std::move(keys));
-	s.hasClock = true;
 	s.clock = clock;
-	s.hasFps = true;
 	s.fps = fps;
-	s.hasEnd = true;
-	s.endFrame = end;
+	s.end = end;
 	return s;
 }
 
 Script EndOnly(int64_t end) {
 	Script s;
-	s.hasEnd = true;
-	s.endFrame = end;
+	s.end = end;
 	return s;
 }
 
@@ -79,48 +74,40 @@ const GoodCase kGoodScripts[] = {
     {"CrLf", "fps 35\r\n0 Esc\r\n\r\n# note\r\nend 3\r\n",
      [] {
 	     Script s = Keys({{0, {27, 0}}});
-	     s.hasFps = true;
-	     s.hasEnd = true;
-	     s.endFrame = 3;
+	     s.fps = 35;
+	     s.end = 3;
 	     return s;
      }()},
     {"NoFinalNewline", "9 q", Keys({{9, {'q', 0}}})},
     {"EqualFramesAndEndAtLastKey", "4 a\n4 b\nend 4\n", [] {
 	     Script s = Keys({{4, {'a', 0}}, {4, {'b', 0}}});
-	     s.hasEnd = true;
-	     s.endFrame = 4;
+	     s.end = 4;
 	     return s;
      }()},
     {"LimitsOfNumbers", "clock 86399.999\nfps 1000\n1000000000000 a\nend 1000000000000\n",
      WithSettings(86399.999, 1000, {{1000000000000, {'a', 0}}}, 1000000000000)},
     {"ClockZeroAndLeadingZeros", "clock 0\nfps 0001\n007 a\n", [] {
 	     Script s = Keys({{7, {'a', 0}}});
-	     s.hasClock = true;
-	     s.hasFps = true;
+	     s.clock = 0.0;
 	     s.fps = 1;
 	     return s;
      }()},
     {"EndWithoutKeys", "end 0\n", EndOnly(0)},
     {"OrderOfSettingsFree", "fps 20\nclock 10.5\n", [] {
 	     Script s;
-	     s.hasClock = true;
 	     s.clock = 10.5;
-	     s.hasFps = true;
 	     s.fps = 20;
 	     return s;
      }()},
 };
 
-// The defaults stand when a script gives no clock or fps.
 TEST(ScriptParse, GoodScriptsReadAsExpected) {
 	for (const GoodCase& c : kGoodScripts) {
 		SCOPED_TRACE(c.name);
 		Script parsed;
 		std::string error;
 		ASSERT_TRUE(I_ParseScript(c.text, &parsed, &error)) << error;
-		EXPECT_EQ(Describe(parsed), Describe(c.expected));
-		EXPECT_EQ(parsed.clock, c.expected.clock);
-		EXPECT_EQ(parsed.fps, c.expected.fps);
+		EXPECT_TRUE(parsed == c.expected) << Describe(parsed) << "\nwanted " << Describe(c.expected);
 	}
 }
 
@@ -305,7 +292,7 @@ TEST_F(ScriptLoad, ReadsAFile) {
 	EXPECT_EQ(script_.fps, 50);
 	ASSERT_EQ(script_.keys.size(), 1u);
 	EXPECT_EQ(script_.keys[0].key.ch, 27);
-	EXPECT_EQ(script_.endFrame, 4);
+	EXPECT_EQ(script_.end, 4);
 }
 
 TEST_F(ScriptLoad, ParserMessagesComeWithoutThePath) {

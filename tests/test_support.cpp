@@ -70,10 +70,38 @@ std::string ReadFileText(const std::string& path) {
 
 int RunProgram(const std::vector<std::string>& args, std::string* errorOutput,
                std::string* standardOutput) {
+	std::vector<std::string> command{BRAXOMEL_BINARY};
+	command.insert(command.end(), args.begin(), args.end());
+	return RunCommand(command, errorOutput, standardOutput);
+}
+
+std::vector<std::string> ProgramCommand(const std::vector<std::string>& args) {
+	std::vector<std::string> command{BRAXOMEL_BINARY};
+	command.insert(command.end(), args.begin(), args.end());
+	return command;
+}
+
+std::vector<std::string> WithFileSizeLimit(int kibibytes, const std::vector<std::string>& command) {
+	// With the signal ignored, a write past the limit fails with "File too
+	// large", as a full disk fails with its own reason.
+	std::vector<std::string> limited{"bash", "-c",
+	                                 "trap '' XFSZ; ulimit -f " + std::to_string(kibibytes) + "; exec \"$@\"",
+	                                 "bash"};
+	limited.insert(limited.end(), command.begin(), command.end());
+	return limited;
+}
+
+std::vector<std::string> WithoutDisplay(const std::vector<std::string>& command) {
+	std::vector<std::string> bare{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
+	bare.insert(bare.end(), command.begin(), command.end());
+	return bare;
+}
+
+int RunCommand(const std::vector<std::string>& command, std::string* errorOutput,
+               std::string* standardOutput) {
 	const std::string dir = TempDir("run_program");
 	const std::string outPath = dir + "/stdout", errPath = dir + "/stderr";
-	std::vector<std::string> all{BRAXOMEL_BINARY};
-	all.insert(all.end(), args.begin(), args.end());
+	std::vector<std::string> all = command;
 	std::vector<char*> argv;
 	for (std::string& a : all) argv.push_back(a.data());
 	argv.push_back(nullptr);
@@ -83,7 +111,7 @@ int RunProgram(const std::vector<std::string>& args, std::string* errorOutput,
 	posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 	posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 	pid_t pid = 0;
-	const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+	const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
 	posix_spawn_file_actions_destroy(&actions);
 	if (spawned != 0) return -1;
 	int status = 0;

@@ -29,6 +29,15 @@ DacEntry DacAt(int index);
 // what it wrote to stderr.
 int RunProgram(const std::vector<std::string>& args, std::string* errorOutput = nullptr,
                std::string* standardOutput = nullptr);
+// The same for any command (found on PATH); 128 + N for a death by signal N.
+int RunCommand(const std::vector<std::string>& command, std::string* errorOutput = nullptr,
+               std::string* standardOutput = nullptr);
+// The braxomel program with arguments, as a command.
+std::vector<std::string> ProgramCommand(const std::vector<std::string>& args);
+// A command whose files may not grow past the limit, as on a full disk.
+std::vector<std::string> WithFileSizeLimit(int kibibytes, const std::vector<std::string>& command);
+// A command that finds no display to open a window on.
+std::vector<std::string> WithoutDisplay(const std::vector<std::string>& command);
 
 // Reads an indexed PNG; false when it is not one.
 struct PngPicture {

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The real window under Xvfb with a window manager, driven by real key
 # events (xdotool): a recorded session replayed headless to the same picture,
-# a script's end, SIGTERM, the F12 screenshot during "GAME OVER", and the
+# a script's end, SIGTERM and SIGHUP, a window killed from outside and an X
+# server that stops, the F12 screenshot during "GAME OVER", and the
 # fullscreen toggle.
 #   window_test.sh BRAXOMEL_BINARY
 set -euo pipefail
@@ -71,7 +72,8 @@ xdotool key --delay 120 Left Left x Right z Up Down
 wait_for "$work/win-160.png"
 import -window "$window" "$work/capture.png"
 xdotool key Escape
-wait "$game_pid" || fail "the window session did not exit 0"
+status=0
+wait "$game_pid" || status=$?
 
 read -r width height < <(identify -format '%w %h\n' "$work/capture.png")
 [ $((width * 3)) -eq $((height * 4)) ] || fail "window picture is ${width}x${height}, not 4:3"
@@ -85,6 +87,10 @@ read -r width height < <(identify -format '%w %h\n' "$work/capture.png")
 end=$(sed -n 's/^end //p' "$work/session.txt")
 [ -n "$end" ] || fail "the recording has no end line"
 last=$((end - 1)) # Esc ends the program inside the frame after the last boundary
+# The shots asked for beyond the end were never taken, and say so: status 1.
+[ "$status" -eq 1 ] || fail "the window session with shots beyond its end exited $status, not 1"
+grep -q "its frame $end was never reached" "$work/game.err" || fail "the first missed shot was not reported"
+! grep -q "its frame $last was never reached" "$work/game.err" || fail "the shot of the last frame is reported missed"
 [ -f "$work/win-$last.png" ] || fail "no window shot at frame $last"
 "$game" --headless --script "$work/session.txt" --shot "$last:$work/replay.png" ||
 	fail "the replay did not exit 0"
@@ -103,6 +109,56 @@ wait "$game_pid" || fail "SIGTERM did not end the program with status 0"
 tail -n1 "$work/cut.txt" | grep -q '^end [0-9]*$' || fail "the recording cut by SIGTERM has no end line"
 grep -q ' Left$' "$work/cut.txt" || fail "the recording cut by SIGTERM lost its keys"
 "$game" --headless --script "$work/cut.txt" || fail "the recording cut by SIGTERM does not replay"
+
+# --- SIGHUP ends the program as SIGTERM does ------------------------------
+"$game" --clock 30000 --record "$work/hup.txt" --shot "20:$work/hup-20.png" &
+game_pid=$!
+wait_for "$work/hup-20.png"
+kill -HUP "$game_pid"
+wait "$game_pid" || fail "SIGHUP did not end the program with status 0"
+tail -n1 "$work/hup.txt" | grep -q '^end [0-9]*$' || fail "the recording cut by SIGHUP has no end line"
+
+# --- the display going away ends the program with status 1 ---------------
+# Reports the end and checks that the recording got its end line at the
+# frame reached (at or after the shot that was waited for).
+check_display_lost() { # what recording errors status
+	local what=$1 recording=$2 errors=$3 status=$4 end
+	[ "$status" -eq 1 ] || fail "$what: exit status $status, not 1"
+	grep -q 'the display went away' "$errors" || fail "$what: no message ($(cat "$errors"))"
+	end=$(tail -n1 "$recording" | sed -n 's/^end \([0-9]*\)$/\1/p')
+	[ -n "$end" ] || fail "$what: the recording has no end line"
+	[ "$end" -ge 20 ] || fail "$what: the recording ends at frame $end, before the frame reached"
+	"$game" --headless --script "$recording" || fail "$what: the recording does not replay"
+}
+
+# The window killed from outside: its connection to the X server is closed.
+"$game" --clock 30000 --record "$work/killed.txt" --shot "20:$work/killed-20.png" 2>"$work/killed.err" &
+game_pid=$!
+window=$(game_window)
+wait_for "$work/killed-20.png"
+xdotool windowkill "$window"
+status=0
+wait "$game_pid" || status=$?
+check_display_lost "a killed window" "$work/killed.txt" "$work/killed.err" "$status"
+
+# The X server itself stops.
+exec 4>"$work/display2"
+Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb2.log" 2>&1 &
+server=$!
+pids+=($server)
+for _ in $(seq 100); do
+	[ -s "$work/display2" ] && break
+	sleep 0.1
+done
+[ -s "$work/display2" ] || fail "the second Xvfb did not start"
+DISPLAY=":$(head -n1 "$work/display2")" "$game" --clock 30000 --record "$work/gone.txt" \
+	--shot "20:$work/gone-20.png" 2>"$work/gone.err" &
+game_pid=$!
+wait_for "$work/gone-20.png"
+kill -TERM "$server"
+status=0
+wait "$game_pid" || status=$?
+check_display_lost "a stopped X server" "$work/gone.txt" "$work/gone.err" "$status"
 
 # --- F12 during "GAME OVER": a picture, and the wait goes on --------------
 # Enter takes the first size, Space locks the first piece in row 0.

@@ -5,12 +5,13 @@
 //   braxomel_golden_bot SIZE_INDEX CLOCK PIECES OUT.txt
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "i_clock.h"
+#include "i_file.h"
 #include "i_keyboard.h"
+#include "i_number.h"
 #include "i_system.h"
 #include "rules/game_state.h"
 #include "rules/pieces.h"
@@ -103,22 +104,49 @@ void Steer(int pieces) {
 	Press({0, 80}, "Down");
 }
 
+// A frame of play never takes this long: a flash with its longest hold is
+// some 50 frames, the fade some 100. A frame that does is the game over's
+// wait for a key.
+constexpr int64_t kStuckFrames = 400;
+
+bool ReadArguments(char** argv, int* sizeIndex, std::string* clock, int* pieces) {
+	int64_t size = 0, count = 0;
+	double seconds = 0;
+	std::string why;
+	if (!I_ReadNumber(argv[1], 0, 5, &size, &why) || !I_ReadNumber(argv[3], 1, 100000, &count, &why)) {
+		std::fprintf(stderr, "braxomel_golden_bot: %s\n", why.c_str());
+		return false;
+	}
+	if (!I_ReadDecimal(argv[2], &seconds) || seconds >= 86400) {
+		std::fprintf(stderr, "braxomel_golden_bot: bad clock %s\n", argv[2]);
+		return false;
+	}
+	*sizeIndex = static_cast<int>(size);
+	*clock = argv[2];
+	*pieces = static_cast<int>(count);
+	return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-	if (argc != 5) {
+	int sizeIndex = 0, piecesBeforeEnd = 0;
+	std::string clock;
+	if (argc != 5 || !ReadArguments(argv, &sizeIndex, &clock, &piecesBeforeEnd)) {
 		std::fprintf(stderr, "usage: braxomel_golden_bot SIZE_INDEX CLOCK PIECES OUT.txt\n");
 		return 2;
 	}
-	const int sizeIndex = std::atoi(argv[1]);
-	const double clock = std::atof(argv[2]);
-	const int piecesBeforeEnd = std::atoi(argv[3]);
 	MachineConfig config;
 	config.headless = true;
-	config.startClock = clock;
+	I_ReadDecimal(clock, &config.startClock.emplace());
 	std::string error;
-	if (!I_StartMachine(config, &error)) return 1;
-	script = "clock " + std::string(argv[2]) + "\nfps 35\n";
+	if (!I_StartMachine(config, &error)) {
+		std::fprintf(stderr, "braxomel_golden_bot: %s\n", error.c_str());
+		return 1;
+	}
+	script = "clock " + clock + "\nfps 35\n";
+	int pieces = 0, clears = 0;
+	bool toppedOutEarly = false;
 	try {
 		StartProgram();
 		TitleScreen();
@@ -126,8 +154,12 @@ int main(int argc, char** argv) {
 		Press({13, 0}, "Enter");
 		ChooseSize();
 		StartPlay();
-		int pieces = 0, lastY = 99;
-		while (!PlayFrame()) {
+		int lastY = 99;
+		while (true) {
+			I_SetFrameLimit(I_FrameCount() + kStuckFrames);
+			const int16_t speedBefore = Speed;
+			if (PlayFrame()) break;
+			if (Speed != speedBefore) clears++;  // a lock cleared rows
 			if (CurY < lastY) pieces++;  // a new piece came in
 			lastY = CurY;
 			if (I_KeysWaiting() > 0) continue;
@@ -143,14 +175,20 @@ int main(int argc, char** argv) {
 				Press({' ', 0}, "Space");
 			}
 		}
-	} catch (const ProgramEnd&) {
+	} catch (const ProgramEnd& end) {
+		// Stopped while "GAME OVER" waits: the stack reached the top before
+		// the pieces ran out, and a key ends the game there.
+		toppedOutEarly = end.status == kExitFrameLimit;
+		if (toppedOutEarly) script += std::to_string(I_FrameCount()) + " Enter\n";
 	}
+	I_StopMachine();
 	script += "end " + std::to_string(I_FrameCount() + 400) + "\n";
-	FILE* out = std::fopen(argv[4], "w");
-	if (!out) return 1;
-	std::fputs(script.c_str(), out);
-	std::fclose(out);
-	std::printf("%d pieces, %lld frames, %d row-clearing locks\n", piecesBeforeEnd,
-	            static_cast<long long>(I_FrameCount()), (Speed - 10) / 10);
+	std::string failure;
+	if (!I_WriteFileAtomically(argv[4], script.data(), script.size(), &failure)) {
+		std::fprintf(stderr, "braxomel_golden_bot: %s\n", failure.c_str());
+		return 1;
+	}
+	std::printf("%d pieces%s, %lld frames, %d row-clearing locks\n", pieces,
+	            toppedOutEarly ? " (topped out early)" : "", static_cast<long long>(I_FrameCount()), clears);
 	return 0;
 }

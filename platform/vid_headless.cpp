@@ -1,0 +1,18 @@
+// No display at all: nothing is shown, no key is typed, and no frame waits,
+// so a headless run goes as fast as the machine can compute it.
+#include "vid_backend.h"
+
+namespace {
+
+bool Open(const VideoConfig&, std::string*) { return true; }
+void Close() {}
+void Present(const uint8_t*, const DacEntry*) {}
+void PollEvents(VideoEvents*) {}
+bool NeedsRedraw() { return false; }
+void WaitUntil(SteadyClock::time_point) {}
+
+constexpr VideoBackend kHeadless{Open, Close, Present, PollEvents, NeedsRedraw, WaitUntil};
+
+}  // namespace
+
+const VideoBackend& VID_Headless() { return kHeadless; }

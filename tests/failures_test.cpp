@@ -1,0 +1,183 @@
+// Every failure the user can meet is reported: a message that names the
+// thing and gives the system's reason, a documented exit status, and no file
+// lost or left half-written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "test_support.h"
+
+namespace {
+
+constexpr int kDone = 0, kFailed = 1, kUsage = 2, kFrameLimit = 3;
+
+std::string Write(const std::string& path, const std::string& text) {
+	std::ofstream(path, std::ios::binary) << text;
+	return path;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The files in a directory, by name.
+std::vector<std::string> FilesIn(const std::string& dir) {
+	std::vector<std::string> names;
+	for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+// Plays past the title and turns the piece once a frame: every key is read,
+// so every one is recorded.
+std::string ManyKeys() {
+	std::string script = "clock 1000\n0 Enter\n";
+	for (int frame = 110; frame < 500; frame++) script += std::to_string(frame) + " x\n";
+	return script + "end 520\n";
+}
+
+TEST(RecordingFailures, ADeviceWithNoRoomEndsTheRunWithItsReason) {
+	const std::string dir = TempDir("record_full");
+	const std::string script = Write(dir + "/keys.txt", "0 Enter\nend 200\n");
+	std::string err;
+	EXPECT_EQ(RunProgram({"--headless", "--script", script, "--record", "/dev/full"}, &err), kFailed);
+	EXPECT_TRUE(Contains(err, "cannot write /dev/full: No space left on device")) << err;
+}
+
+TEST(RecordingFailures, AFileThatCannotGrowEndsTheRunAtThatLine) {
+	const std::string dir = TempDir("record_limit");
+	const std::string script = Write(dir + "/keys.txt", ManyKeys());
+	const std::string recording = dir + "/rec.txt";
+	std::string err;
+	EXPECT_EQ(RunCommand(WithFileSizeLimit(1, ProgramCommand({"--headless", "--script", script, "--record", recording})),
+	                     &err),
+	          kFailed);
+	EXPECT_TRUE(Contains(err, "cannot write " + recording + ": File too large")) << err;
+	// What made it to the disk is whole lines only.
+	const std::string text = ReadFileText(recording);
+	ASSERT_FALSE(text.empty());
+	EXPECT_LE(text.size(), 1024u);
+	EXPECT_EQ(text.back(), '\n') << text;
+	EXPECT_EQ(text.rfind("clock 1000\nfps 35\n", 0), 0u);
+}
+
+TEST(RecordingFailures, OpeningNamesTheReason) {
+	std::string err;
+	EXPECT_EQ(RunProgram({"--headless", "--record", "/nonexistent/rec.txt", "--max-frames", "5"}, &err), kFailed);
+	EXPECT_TRUE(Contains(err, "cannot write /nonexistent/rec.txt: No such file or directory")) << err;
+}
+
+// The old file is not touched before the program knows it can run.
+TEST(RecordingFailures, WithoutADisplayAnOldRecordingStaysAsItWas) {
+	const std::string dir = TempDir("record_no_display");
+	const std::string old = Write(dir + "/old.txt", "clock 5\nfps 35\n10 x\nend 20\n");
+	const std::string fresh = dir + "/fresh.txt";
+	for (const std::string& path : {old, fresh}) {
+		std::string err;
+		EXPECT_EQ(RunCommand(WithoutDisplay(ProgramCommand({"--record", path})), &err), kFailed);
+		EXPECT_TRUE(Contains(err, "no display")) << err;
+	}
+	EXPECT_EQ(ReadFileText(old), "clock 5\nfps 35\n10 x\nend 20\n");
+	EXPECT_FALSE(std::filesystem::exists(fresh)) << "a recording the run never began was left behind";
+}
+
+TEST(ShotFailures, AShotThatCannotBeWrittenLeavesNothingAndFailsTheRun) {
+	const std::string dir = TempDir("shot_limit");
+	const std::string shot = dir + "/a.png";
+	std::string err;
+	// The plasma picture of the size selection takes some 40 KiB.
+	EXPECT_EQ(RunCommand(WithFileSizeLimit(4, ProgramCommand({"--headless", "--clock", "1000", "--shot", "110:" + shot,
+	                                                          "--script", Write(dir + "/k.txt", "end 120\n")})),
+	                     &err),
+	          kFailed);
+	EXPECT_TRUE(Contains(err, "cannot write " + shot + ": File too large")) << err;
+	EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"k.txt"}) << "a partial picture was left behind";
+}
+
+TEST(ShotFailures, AShotPastTheEndFailsTheRunUnlessAFrameLimitStoppedIt) {
+	const std::string dir = TempDir("shot_late");
+	const std::string script = Write(dir + "/k.txt", "end 10\n");
+	std::string err;
+	EXPECT_EQ(RunProgram({"--headless", "--script", script, "--shot", "20:" + dir + "/late.png"}, &err), kFailed);
+	EXPECT_TRUE(Contains(err, "shot " + dir + "/late.png: its frame 20 was never reached")) << err;
+	EXPECT_EQ(RunProgram({"--headless", "--max-frames", "10", "--shot", "20:" + dir + "/late.png"}, &err), kFrameLimit);
+	EXPECT_TRUE(Contains(err, "its frame 20 was never reached")) << err;
+	// A shot taken on the run's last frame is no problem.
+	EXPECT_EQ(RunProgram({"--headless", "--script", script, "--shot", "10:" + dir + "/last.png"}, &err), kDone) << err;
+	EXPECT_TRUE(std::filesystem::exists(dir + "/last.png"));
+}
+
+TEST(Refusals, BadPathsAndFramesAreRefusedBeforeAnythingRuns) {
+	const std::string dir = TempDir("refusals");
+	const std::string file = Write(dir + "/plain.txt", "");
+	const struct {
+		std::vector<std::string> args;
+		std::string message;
+	} cases[] = {
+	    {{"--script", ""}, "option --script needs a file name, not an empty one"},
+	    {{"--record="}, "option --record needs a file name, not an empty one"},
+	    {{"--shot-dir", ""}, "option --shot-dir needs a file name, not an empty one"},
+	    {{"--shot-dir", dir + "/missing"}, "--shot-dir: " + dir + "/missing: No such file or directory"},
+	    {{"--shot-dir", file}, "--shot-dir: " + file + ": Not a directory"},
+	    {{"--shot", "0:" + dir + "/a.png"}, "frame 0 is out of range (1 to 1000000000000)"},
+	};
+	for (const auto& c : cases) {
+		std::vector<std::string> args{"--headless", "--max-frames", "3", "--record", dir + "/rec.txt"};
+		args.insert(args.end(), c.args.begin(), c.args.end());
+		std::string err;
+		EXPECT_EQ(RunProgram(args, &err), kUsage) << c.message;
+		EXPECT_TRUE(Contains(err, c.message)) << err;
+	}
+	EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"plain.txt"}) << "a refused run wrote something";
+}
+
+// Without an end a headless run would compute forever; it stops an hour of
+// game time after its last key and says how to give it an end.
+TEST(HeadlessBound, AnHourAfterTheLastKeyTheRunStops) {
+	const std::string dir = TempDir("headless_bound");
+	const struct {
+		std::vector<std::string> args;
+		std::string script;
+		int64_t endFrame;
+	} cases[] = {
+	    {{"--fps", "1"}, "", 3600},                    // no script: an hour from the start
+	    {{}, "fps 2\n0 Enter\n100 x\n", 100 + 7200},  // an hour after the last key
+	};
+	for (const auto& c : cases) {
+		std::vector<std::string> args{"--headless", "--clock", "500", "--record", dir + "/rec.txt"};
+		args.insert(args.end(), c.args.begin(), c.args.end());
+		if (!c.script.empty()) args.insert(args.end(), {"--script", Write(dir + "/k.txt", c.script)});
+		std::string err;
+		EXPECT_EQ(RunProgram(args, &err), kFrameLimit);
+		EXPECT_TRUE(Contains(err, "an hour of game time")) << err;
+		EXPECT_TRUE(Contains(err, "--max-frames")) << err;
+		const std::string recording = ReadFileText(dir + "/rec.txt");
+		EXPECT_TRUE(Contains(recording, "\nend " + std::to_string(c.endFrame) + "\n")) << recording;
+	}
+}
+
+TEST(Overrides, AnOptionThatDiffersFromTheScriptSaysTheReplayWillDiffer) {
+	const std::string dir = TempDir("overrides");
+	const std::string script = Write(dir + "/k.txt", "clock 100\nfps 20\nend 5\n");
+	const struct {
+		std::vector<std::string> args;
+		std::string said;  // empty: nothing said
+	} cases[] = {
+	    {{}, ""},
+	    {{"--fps", "20", "--clock", "100"}, ""},
+	    {{"--fps", "30"}, "--fps on the command line overrides the script's own; this run will not replay " + script},
+	    {{"--clock=200"}, "--clock on the command line overrides"},
+	    {{"--clock", "200", "--fps", "30"}, "--clock and --fps on the command line override"},
+	};
+	for (const auto& c : cases) {
+		std::vector<std::string> args{"--headless", "--script", script};
+		args.insert(args.end(), c.args.begin(), c.args.end());
+		std::string err;
+		EXPECT_EQ(RunProgram(args, &err), kDone) << err;
+		if (c.said.empty())
+			EXPECT_EQ(err, "");
+		else
+			EXPECT_TRUE(Contains(err, c.said)) << err;
+	}
+}
+
+}  // namespace

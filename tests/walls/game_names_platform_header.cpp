@@ -1,0 +1,2 @@
+// A game file may not reach the stand-in PC's headers.
+#include "i_video.h"

@@ -1,0 +1,2 @@
+// A game file may not reach the window library.
+#include <SDL.h>

@@ -1,0 +1,2 @@
+// The stand-in PC knows nothing of the game.
+#include "rules/game_state.h"

@@ -4,11 +4,12 @@
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
-	libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick openbox
+	libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick openbox \
+	dpkg-dev file lintian appstream
 SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: play test deps bench fuzz install clean
+.PHONY: play test deps bench fuzz install clean deb
 
 play: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRAXOMEL_TESTS=OFF
@@ -39,6 +40,21 @@ bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/bench -j$(JOBS) --target braxomel_bench
 	./build/bench/braxomel_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+
+# The Debian package, braxomel_VERSION_ARCH.deb, built as Debian builds its
+# packages: Release, dpkg-buildflags' hardening, the program in /usr/games.
+# DEB_DIR is its build tree (the package test builds one of its own).
+DEB_DIR ?= build/deb
+deb: deps
+	rm -f $(DEB_DIR)/*.deb
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=Release -DBRAXOMEL_TESTS=OFF \
+		-DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
+		-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(DEB_DIR) -j$(JOBS)
+	cd $(DEB_DIR) && cpack -G DEB
+	@echo "Debian package: $$(ls $(DEB_DIR)/*.deb)"
 
 # Installs whatever of the packages above is missing (Debian 12).
 deps:

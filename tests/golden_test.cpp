@@ -3,6 +3,10 @@
 // a few frames of each must stay exactly as recorded here. A deliberate
 // change of behaviour regenerates the digests in the same commit:
 //   BRAXOMEL_UPDATE_GOLDEN=1 ./braxomel_tests --gtest_filter='Golden*'
+// A change that moves the game against the recorded keys plays the games
+// again: for size N, `braxomel_golden_bot N 4100N.5 60 bot.txt`, then
+// `braxomel --headless --script bot.txt --record sizeN.txt`, so that each
+// recording ends at the frame where its game ended.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -4,13 +4,16 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "i_clock.h"
+#include "i_digest.h"
 #include "i_keyboard.h"
 #include "i_png.h"
 #include "i_random.h"
@@ -33,6 +36,7 @@ std::vector<bool> shotDone;
 std::vector<std::string> shotFailures;
 std::optional<int64_t> frameLimit;
 std::optional<int64_t> idleLimit;
+std::FILE* digests = nullptr;
 volatile std::sig_atomic_t stopSignal = 0;
 
 void OnStopSignal(int) { stopSignal = 1; }
@@ -59,6 +63,27 @@ void WriteShots(int64_t frame) {
 		std::string error;
 		if (!I_WritePng(shot.path, I_Screen(), I_DacTable(), &error)) shotFailures.push_back(error);
 	}
+}
+
+// One line a frame: the frame and the digest of the picture it shows.
+bool WriteDigest(int64_t frame, std::string* error) {
+	if (!digests) return true;
+	const std::string line =
+	    std::to_string(frame) + " " + I_DigestText(I_PictureDigest(I_Screen(), I_DacTable())) + "\n";
+	if (std::fputs(line.c_str(), digests) >= 0) return true;
+	*error = "cannot write " + *config.digestPath + ": " + std::strerror(errno);
+	return false;
+}
+
+bool CloseDigests(std::string* error) {
+	if (!digests) return true;
+	const bool written = std::fflush(digests) == 0 && !std::ferror(digests);
+	const int reason = errno;
+	const bool closed = std::fclose(digests) == 0;
+	digests = nullptr;
+	if (written && closed) return true;
+	*error = "cannot write " + *config.digestPath + ": " + std::strerror(written ? errno : reason);
+	return false;
 }
 
 void SaveScreenshot() {
@@ -90,7 +115,7 @@ void PaceFrame() {
 }
 
 void ShowAndCollectKeys() {
-	if (I_TakeVideoChanged() || display->needsRedraw()) display->present(I_Screen(), I_DacTable());
+	if (I_TakeVideoChanged() || display->needsRedraw()) display->present(I_Screen(), I_DacTable(), PortView{});
 	PaceFrame();
 	VideoEvents events;
 	display->pollEvents(&events);
@@ -138,6 +163,14 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 	I_ClearKeys();
 	I_LeaveGraphicsMode();
 	if (config.recordPath && !I_OpenRecording(*config.recordPath, error)) return false;
+	if (config.digestPath) {
+		digests = std::fopen(config.digestPath->c_str(), "w");
+		if (!digests) {
+			*error = "cannot write " + *config.digestPath + ": " + std::strerror(errno);
+			I_DiscardRecording();
+			return false;
+		}
+	}
 	display = config.headless ? &VID_Headless() : &VID_Window();
 	if (!display->open(config.video, error)) {
 		I_DiscardRecording();
@@ -154,6 +187,8 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 
 void I_StopMachine() {
 	I_CloseRecording();
+	std::string ignored;
+	CloseDigests(&ignored);
 	display->close();
 	display = &VID_Headless();
 }
@@ -165,6 +200,7 @@ void I_FrameBoundary() {
 	ShowAndCollectKeys();
 	WriteShots(frame);
 	std::string error;
+	if (!WriteDigest(frame, &error)) I_Terminate(kExitFailed, error);
 	if (config.script && !EnterScriptKeys(frame, &error)) I_Terminate(kExitFailed, error);
 	if (stopSignal) I_Terminate(kExitDone);
 	if (config.script && config.script->end && frame >= *config.script->end) I_Terminate(kExitDone);
@@ -191,11 +227,13 @@ void I_Terminate(int status, const std::string& message) {
 	// replay that ends there finds the game ending by itself first.
 	const int64_t frame = I_FrameCount();
 	ProgramEnd end{status, message};
-	std::string error;
-	if (!I_FinishRecording(insideBoundary ? frame : frame + 1, &error)) {
+	const auto failed = [&end](const std::string& error) {
 		end.status = kExitFailed;
 		end.message += (end.message.empty() ? "" : "\n") + error;
-	}
+	};
+	std::string error;
+	if (!I_FinishRecording(insideBoundary ? frame : frame + 1, &error)) failed(error);
+	if (!CloseDigests(&error)) failed(error);
 	insideBoundary = false;
 	I_LeaveGraphicsMode();
 	I_StopMachine();

@@ -29,6 +29,7 @@ struct MachineConfig {
 	std::optional<Script> script;  // keys fed in place of the keyboard
 	std::optional<std::string> recordPath;
 	std::string shotDir = ".";  // where F12 writes its pictures
+	std::optional<std::string> digestPath;  // a digest of the picture at every frame
 	VideoConfig video;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "i_gamepad.h"
 #include "i_keyboard.h"
 #include "i_video.h"
 
@@ -20,11 +21,21 @@ struct VideoConfig {
 	bool fullscreen = false;
 };
 
+// What the port shows over the game's picture.
+struct PortView {
+	bool paused = false;  // the picture darkened, "PAUSED" over it
+	bool operator==(const PortView&) const = default;
+};
+
 // What happened since the last poll.
 struct VideoEvents {
-	std::vector<KeyCode> keys;  // keys for the game, in the order typed
-	bool quit = false;          // the window was closed
-	bool screenshot = false;    // F12
+	std::vector<KeyCode> keys;     // keys for the game, in the order typed
+	std::vector<PadEvent> pads;    // gamepad changes, in order
+	bool quit = false;             // the window was closed
+	bool screenshot = false;       // F12
+	bool pause = false;            // the Pause key: the pause goes on or off
+	std::optional<bool> focused;   // the latest focus when it changed; minimised or hidden is unfocused
+	std::optional<bool> fullscreen;  // the player switched it, to this
 	std::optional<std::string> lost;  // the display went away, and why
 };
 
@@ -32,15 +43,17 @@ struct VideoBackend {
 	bool (*open)(const VideoConfig& config, std::string* error);
 	void (*close)();
 	// Shows the picture with the palette (indexed pixels turned into colour
-	// at the last moment).
-	void (*present)(const uint8_t* pixels, const DacEntry* palette);
+	// at the last moment), and the port's view over it.
+	void (*present)(const uint8_t* pixels, const DacEntry* palette, const PortView& view);
 	// Collects what happened since the last call. Port keys (fullscreen
-	// toggle, screenshot) are handled here and never appear among the keys.
+	// toggle, screenshot, pause) are handled here and never appear among the
+	// keys.
 	void (*pollEvents)(VideoEvents* events);
 	// True when the display needs the picture drawn again (exposed, resized).
 	bool (*needsRedraw)();
-	// Returns at `due`, or earlier; a display that shows nothing does not wait.
+	// Returns at `due`; a display that shows nothing does not wait.
 	void (*waitUntil)(SteadyClock::time_point due);
+	void (*setTitle)(const std::string& title);
 };
 
 // No display: frames take no real time.

@@ -6,12 +6,13 @@ namespace {
 
 bool Open(const VideoConfig&, std::string*) { return true; }
 void Close() {}
-void Present(const uint8_t*, const DacEntry*) {}
+void Present(const uint8_t*, const DacEntry*, const PortView&) {}
 void PollEvents(VideoEvents*) {}
 bool NeedsRedraw() { return false; }
 void WaitUntil(SteadyClock::time_point) {}
+void SetTitle(const std::string&) {}
 
-constexpr VideoBackend kHeadless{Open, Close, Present, PollEvents, NeedsRedraw, WaitUntil};
+constexpr VideoBackend kHeadless{Open, Close, Present, PollEvents, NeedsRedraw, WaitUntil, SetTitle};
 
 }  // namespace
 

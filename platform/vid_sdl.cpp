@@ -462,7 +462,7 @@ void Close() {
 	vid.needsRedraw = false;
 }
 
-void Present(const uint8_t* pixels, const DacEntry* palette) {
+void Present(const uint8_t* pixels, const DacEntry* palette, const PortView&) {
 	if (!vid.window || !vid.screen) return;
 	int drawableW = 0, drawableH = 0;
 	SDL_GetRendererOutputSize(vid.renderer, &drawableW, &drawableH);
@@ -511,7 +511,11 @@ bool NeedsRedraw() { return vid.needsRedraw; }
 
 void WaitUntil(SteadyClock::time_point due) { std::this_thread::sleep_until(due); }
 
-constexpr VideoBackend kWindow{Open, Close, Present, PollEvents, NeedsRedraw, WaitUntil};
+void SetTitle(const std::string& title) {
+	if (vid.window) SDL_SetWindowTitle(vid.window, title.c_str());
+}
+
+constexpr VideoBackend kWindow{Open, Close, Present, PollEvents, NeedsRedraw, WaitUntil, SetTitle};
 
 }  // namespace
 

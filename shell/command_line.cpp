@@ -68,7 +68,7 @@ constexpr Option kOptions[] = {
     {"--help", Takes::Nothing},      {"--version", Takes::Nothing},       {"--script", Takes::Value},
     {"--record", Takes::Value},      {"--shot-dir", Takes::Value},        {"--clock", Takes::Value},
     {"--fps", Takes::Value},         {"--max-frames", Takes::Value},      {"--scale", Takes::Value},
-    {"--shot", Takes::Value},
+    {"--shot", Takes::Value},        {"--frame-digests", Takes::Value},
 };
 
 const Option* FindOption(const std::string& name) {
@@ -105,6 +105,7 @@ bool ApplyOption(const std::string& name, const std::string& value, CommandLine*
 	else if (name == "--script") return path(&out->scriptPath.emplace());
 	else if (name == "--record") return path(&m.recordPath.emplace());
 	else if (name == "--shot-dir") return path(&m.shotDir);
+	else if (name == "--frame-digests") return path(&m.digestPath.emplace());
 	else if (name == "--clock") {
 		if (!ReadClock(value, &out->clock.emplace(), &why)) return bad();
 	} else if (name == "--fps") {
@@ -139,6 +140,7 @@ const char* UsageText() {
 	       "  --shot F:FILE.png    at frame F (from 1), write the picture to FILE.png (repeatable)\n"
 	       "  --shot-dir DIR       where F12 saves screenshots (default: current directory)\n"
 	       "  --max-frames N       stop after N frames, exit status 3\n"
+	       "  --frame-digests FILE write a digest of the picture at every frame to FILE\n"
 	       "  --scale N            window size, N times 320 x 240 (1 to 4; default: fits the desktop)\n"
 	       "  --square-pixels      show the picture 16:10 with square pixels instead of 4:3\n"
 	       "  --fullscreen         start in fullscreen (Alt+Enter or F11 toggles)\n"

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "i_digest.h"
 #include "i_random.h"
 #include "rules/game_state.h"
 #include "shell/main_sequence.h"
@@ -167,4 +168,33 @@ TEST(Recording, WritesTheSessionAndReplaysIt) {
 		EXPECT_EQ(original.pixels, replayed.pixels) << c.name;
 		EXPECT_EQ(original.palette, replayed.palette) << c.name;
 	}
+}
+
+// The digest of each frame is the digest of the picture a shot of that frame
+// holds, palette included (the shot widens each 6-bit component).
+TEST(FrameDigests, OneLineAFrameDigestingThePictureShown) {
+	const std::string dir = TempDir("frame_digests");
+	const std::string script = WriteFile(dir, "k.txt", "clock 3000\n0 Enter\n120 x\nend 140\n");
+	std::string err;
+	ASSERT_EQ(RunProgram({"--headless", "--script", script, "--frame-digests", dir + "/d.txt", "--shot",
+	                      "130:" + dir + "/130.png"},
+	                     &err),
+	          0)
+	    << err;
+	std::istringstream lines(ReadFileText(dir + "/d.txt"));
+	std::vector<std::string> digests;
+	int64_t frame = 0;
+	for (std::string digest; lines >> frame >> digest;) {
+		ASSERT_EQ(frame, static_cast<int64_t>(digests.size()) + 1);
+		digests.push_back(digest);
+	}
+	ASSERT_EQ(digests.size(), 140u);
+	PngPicture shot;
+	ASSERT_TRUE(ReadPng(dir + "/130.png", &shot));
+	DacEntry palette[256];
+	for (int i = 0; i < 256; i++)
+		palette[i] = {static_cast<uint8_t>(shot.palette[3 * i] >> 2), static_cast<uint8_t>(shot.palette[3 * i + 1] >> 2),
+		              static_cast<uint8_t>(shot.palette[3 * i + 2] >> 2)};
+	EXPECT_EQ(digests[129], I_DigestText(I_PictureDigest(shot.pixels.data(), palette)));
+	EXPECT_NE(digests[128], digests[129]) << "the falling piece shimmers from frame to frame";
 }

@@ -6,6 +6,7 @@
 #include "bench_machine.h"
 #include "i_system.h"
 #include "i_video.h"
+#include "rules/game_state.h"
 #include "screens/title_screen.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "rules/game_state.h"
+#include "shell/screen_services.h"
 
 namespace {
 

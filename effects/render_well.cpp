@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "rules/game_state.h"
+#include "shell/screen_services.h"
 
 namespace {
 
@@ -31,15 +32,11 @@ void StoreTurned(uint8_t* imageRow, const uint8_t* row, int width, int turn) {
 	std::memcpy(imageRow, row + (width - turn), static_cast<size_t>(turn));
 }
 
-// One pixel row of cell row cy's well colours, each cell `cell` pixels wide.
-// The usual 5 gets stores of a known size, not a library call per cell.
-void LayOutCells(uint8_t* row, int cy, int cell) {
-	if (cell == 5) {
-		for (int cx = 0; cx < WellW; cx++) std::memset(row + cx * 5, static_cast<uint8_t>(Well(cx, cy)), 5);
-		return;
-	}
+// One pixel row of cell row cy's well colours. The cell's size is known
+// when compiling, so each cell is a store of a known size.
+void LayOutCells(uint8_t* row, int cy) {
 	for (int cx = 0; cx < WellW; cx++)
-		std::memset(row + cx * cell, static_cast<uint8_t>(Well(cx, cy)), static_cast<size_t>(cell));
+		std::memset(row + cx * kCellPixels, static_cast<uint8_t>(Well(cx, cy)), kCellPixels);
 }
 
 }  // namespace
@@ -50,7 +47,7 @@ void FillRowStart() {
 
 void RenderWell() {
 	const int width = ImgW;
-	const int cell = CellPx;
+	constexpr int cell = kCellPixels;  // CellPx, which play sets to it
 	if (rowPixels.size() < static_cast<size_t>(width)) rowPixels.resize(static_cast<size_t>(width));
 	if (boxColumns.size() < static_cast<size_t>(WellW)) boxColumns.resize(static_cast<size_t>(WellW));
 	uint8_t* const row = rowPixels.data();
@@ -68,7 +65,7 @@ void RenderWell() {
 
 	for (int cy = 0; cy < WellH; cy++) {
 		const int firstRow = cy * cell;
-		LayOutCells(row, cy, cell);
+		LayOutCells(row, cy);
 
 		const int py = cy - CurY;
 		bool pieceInRow = false;

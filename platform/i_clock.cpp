@@ -16,7 +16,6 @@ static int framesPerSecond = 35;
 static int64_t frameCount = 0;
 
 void I_SetClockStart(double secondsSinceMidnight) { startClock = secondsSinceMidnight; }
-double I_ClockStart() { return startClock; }
 void I_SetFramesPerSecond(int fps) { framesPerSecond = fps; }
 int I_FramesPerSecond() { return framesPerSecond; }
 int64_t I_FrameCount() { return frameCount; }

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 void I_SetClockStart(double secondsSinceMidnight);
-double I_ClockStart();
 void I_SetFramesPerSecond(int fps);
 int I_FramesPerSecond();
 

@@ -9,6 +9,14 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool AllDigits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit); }
 
+// Appended piece by piece: g++ 12 warns falsely about "\"" + string.
+std::string NotAWholeNumber(std::string_view text) {
+	std::string why(1, '"');
+	why.append(text);
+	why.append("\" is not a whole number");
+	return why;
+}
+
 }  // namespace
 
 bool I_ReadNumber(std::string_view text, int64_t low, int64_t high, int64_t* value, std::string* why) {
@@ -18,14 +26,14 @@ bool I_ReadNumber(std::string_view text, int64_t low, int64_t high, int64_t* val
 	};
 	// from_chars alone would take a leading minus sign.
 	if (!AllDigits(text)) {
-		*why = "\"" + std::string(text) + "\" is not a whole number";
+		*why = NotAWholeNumber(text);
 		return false;
 	}
 	uint64_t number = 0;
 	const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
 	if (error == std::errc::result_out_of_range) return range();
 	if (error != std::errc() || end != text.data() + text.size()) {
-		*why = "\"" + std::string(text) + "\" is not a whole number";
+		*why = NotAWholeNumber(text);
 		return false;
 	}
 	if (number > static_cast<uint64_t>(INT64_MAX)) return range();

@@ -1,6 +1,7 @@
 #include "rules/game_state.h"
 
 #include <algorithm>
+#include <iterator>
 
 int16_t NextPiece, Speed, CurPiece, CurRot, CurX, CurY, WellW, WellH;
 
@@ -16,7 +17,14 @@ Image NextImage;
 int16_t CellPx, ImgW, ImgH, WellLeft, WellTop;
 bool WobbleOn, ScrollOn;
 
+int32_t WobbleDue, ScrollDue;
+float DropInterval;
+double LastDrop;
+std::string Key;
+
 int16_t FlickerBase, FlickerStep, ScrollPos, WobbleOfs, WobbleVel, WobbleLim, Shift;
+
+float CentreX, CentreY;
 
 void Grid2D::Create(int16_t lastColumn, int16_t lastRowIndex) {
 	lastCol = lastColumn;
@@ -24,16 +32,30 @@ void Grid2D::Create(int16_t lastColumn, int16_t lastRowIndex) {
 	cells.assign(static_cast<size_t>(lastCol + 1) * static_cast<size_t>(lastRow + 1), 0);
 }
 
+namespace {
+
+template <typename Table>
+void Clear(Table& table) {
+	for (auto& row : table) std::fill(std::begin(row), std::end(row), int16_t{0});
+}
+
+}  // namespace
+
 void ResetGameState() {
 	NextPiece = Speed = CurPiece = CurRot = CurX = CurY = WellW = WellH = 0;
-	std::fill(&PieceMask[0][0], &PieceMask[0][0] + 28, int16_t{0});
-	std::fill(&PieceCells[0][0], &PieceCells[0][0] + 16, int16_t{0});
-	std::fill(&NextCells[0][0], &NextCells[0][0] + 16, int16_t{0});
+	Clear(PieceMask);
+	Clear(PieceCells);
+	Clear(NextCells);
 	Well = Grid2D{};
 	RowStart.clear();
 	WellImage.clear();
 	NextImage.clear();
 	CellPx = ImgW = ImgH = WellLeft = WellTop = 0;
 	WobbleOn = ScrollOn = false;
+	WobbleDue = ScrollDue = 0;
+	DropInterval = 0.0f;
+	LastDrop = 0.0;
+	Key.clear();
 	FlickerBase = FlickerStep = ScrollPos = WobbleOfs = WobbleVel = WobbleLim = Shift = 0;
+	CentreX = CentreY = 0.0f;
 }

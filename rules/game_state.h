@@ -1,7 +1,9 @@
-// The module-wide state of the game: everything lives for the whole run and
-// is zero when the program starts.
+// The module-wide state of the game: everything lives for the whole run, is
+// zero when the program starts, and is declared here, where ResetGameState
+// reaches all of it.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "shell/screen_services.h"
@@ -21,6 +23,13 @@ struct Grid2D {
 // A piece's 4 x 4 box, indexed [x][y]: 1 occupied, 0 free.
 using CellGrid = int16_t[4][4];
 
+// The play screen's geometry: the well, magnified, is centred on the screen.
+constexpr int16_t kScreenCentreX = 160;
+constexpr int16_t kScreenCentreY = 100;
+constexpr int16_t kCellPixels = 5;  // side of one cell on the screen
+// NextImage's last index: a 20 x 20 preview, its 4-byte header and 400 pixels.
+constexpr int32_t kNextImageLastIndex = 202;
+
 extern int16_t NextPiece, Speed, CurPiece, CurRot, CurX, CurY, WellW, WellH;
 
 extern int16_t PieceMask[7][4];
@@ -36,8 +45,19 @@ extern Image NextImage;
 extern int16_t CellPx, ImgW, ImgH, WellLeft, WellTop;
 extern bool WobbleOn, ScrollOn;
 
+// The play loop's timers and key: clock seconds at which the wobble and the
+// scroll timers act next, the gravity interval, the clock after the last
+// gravity step, and this frame's key, upper-cased.
+extern int32_t WobbleDue, ScrollDue;
+extern float DropInterval;
+extern double LastDrop;
+extern std::string Key;
+
 // Renderer state.
 extern int16_t FlickerBase, FlickerStep, ScrollPos, WobbleOfs, WobbleVel, WobbleLim, Shift;
+
+// The centre of the title picture's ripples.
+extern float CentreX, CentreY;
 
 // Back to the state of a program that has just started (for tests).
 void ResetGameState();

@@ -14,11 +14,6 @@
 #include "screens/title_screen.h"
 #include "shell/screen_services.h"
 
-int32_t WobbleDue, ScrollDue;
-float DropInterval;
-double LastDrop;
-std::string Key;
-
 namespace {
 
 // A clock second at which a timer acts next, halves to even.
@@ -63,11 +58,11 @@ void RunGame() {
 }
 
 void PrepareWell() {
-	CellPx = 5;
+	CellPx = kCellPixels;
 	ImgW = static_cast<int16_t>(CellPx * WellW);
 	ImgH = static_cast<int16_t>(CellPx * WellH);
-	WellLeft = static_cast<int16_t>(160 - ImgW / 2);
-	WellTop = static_cast<int16_t>(100 - ImgH / 2);
+	WellLeft = static_cast<int16_t>(kScreenCentreX - ImgW / 2);
+	WellTop = static_cast<int16_t>(kScreenCentreY - ImgH / 2);
 	WobbleLim = 2;
 	WobbleVel = 1;
 	WobbleOfs = 0;
@@ -79,7 +74,7 @@ void PrepareWell() {
 	// The pixel count is formed in 16 bits; the largest well gives 25,600.
 	const int16_t pixels = static_cast<int16_t>(ImgW * ImgH);
 	CreateImage(WellImage, pixels / 2 + 2);
-	CreateImage(NextImage, 202);
+	CreateImage(NextImage, kNextImageLastIndex);
 	Well.Create(WellW, WellH);
 	RowStart.assign(ImgH + 1, 0);
 	FillRowStart();

@@ -4,11 +4,13 @@
 
 #include "rules/game_state.h"
 #include "rules/pieces.h"
+#include "shell/screen_services.h"
 
 namespace {
 
-constexpr int16_t kPreviewSide = 20;  // 4 cells of 5 pixels
-constexpr int16_t kMargin = 5;
+constexpr int16_t kPreviewSide = 4 * kCellPixels;  // the piece's whole box
+constexpr int16_t kMargin = 5;                      // of black around it
+constexpr int16_t kPreviewGap = 40;                 // from the preview's left edge to the well's
 
 // Every pixel of an occupied cell takes its own colour, so one cell may
 // show many.
@@ -17,7 +19,7 @@ void DrawPreview() {
 	for (int py = 0; py < kPreviewSide; py++)
 		for (int px = 0; px < kPreviewSide; px++) {
 			int colour = 0;
-			if (NextCells[px / 5][py / 5] == 1)
+			if (NextCells[px / kCellPixels][py / kCellPixels] == 1)
 				colour = 32 + RandomBelow(64);
 			*pixel++ = static_cast<uint8_t>(colour);
 		}
@@ -41,10 +43,10 @@ void SpawnPiece() {
 	CurY = 0;
 
 	// A fresh block each time, so nothing of the last preview survives.
-	CreateImage(NextImage, 202);
-	// Level with the top of the well, 40 pixels left of it.
-	const int16_t ox = static_cast<int16_t>(160 - (5 * WellW) / 2 - 40);
-	const int16_t oy = static_cast<int16_t>(100 - (5 * WellH) / 2);
+	CreateImage(NextImage, kNextImageLastIndex);
+	// Level with the top of the well, left of it.
+	const int16_t ox = static_cast<int16_t>(kScreenCentreX - (kCellPixels * WellW) / 2 - kPreviewGap);
+	const int16_t oy = static_cast<int16_t>(kScreenCentreY - (kCellPixels * WellH) / 2);
 	FillBox(ox - kMargin, oy - kMargin, ox + kPreviewSide - 1 + kMargin,
 	        oy + kPreviewSide - 1 + kMargin, 0);
 	// Only to give the block its 20 x 20 size: every pixel is replaced below.

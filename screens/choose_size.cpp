@@ -16,7 +16,6 @@ struct WellSize {
 // The ring the arrows step through.
 constexpr WellSize kSizes[] = {{16, 24}, {8, 24}, {16, 16}, {24, 24}, {32, 32}, {8, 16}};
 constexpr int16_t kHighestIndex = 5;
-constexpr int16_t kCellPixels = 5;
 
 int16_t StepIndex(int16_t index, const std::string& key) {
 	if (key == KeyLeft) {
@@ -37,8 +36,9 @@ void DrawChoice(int16_t index, const Image& ScreenImage) {
 	PutImage(0, 0, ScreenImage);
 	const int16_t width = kCellPixels * WellW;
 	const int16_t height = kCellPixels * WellH;
-	const int16_t left = 160 - width / 2;
-	const int16_t top = 100 - height / 2;
+	// The well's own place in play.
+	const int16_t left = kScreenCentreX - width / 2;
+	const int16_t top = kScreenCentreY - height / 2;
 	FillBox(left, top, left + width - 1, top + height - 1, 0);
 }
 
@@ -46,8 +46,7 @@ void DrawChoice(int16_t index, const Image& ScreenImage) {
 
 void ChooseSize() {
 	Image ScreenImage;
-	CreateImage(ScreenImage, 32002);
-	CaptureImage(0, 0, 319, 199, ScreenImage);
+	CaptureWholeScreen(ScreenImage);
 
 	int16_t selected = 0;
 	int16_t lastDrawn = -1;

@@ -6,9 +6,8 @@
 #include <cmath>
 
 #include "effects/palette_cycle.h"
+#include "rules/game_state.h"
 #include "shell/screen_services.h"
-
-float CentreX, CentreY;
 
 namespace {
 
@@ -97,10 +96,9 @@ void ProgressBar(float p) {
 
 void TitleScreen() {
 	Image ScreenImage;
-	CreateImage(ScreenImage, 32002);
 	ClearScreen();
 	// Gives the block its 320 x 200 header; every pixel is rewritten below.
-	CaptureImage(0, 0, 319, 199, ScreenImage);
+	CaptureWholeScreen(ScreenImage);
 
 	RefreshRainbow();
 	int16_t index = kTextColour, grey = 32;

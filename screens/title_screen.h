@@ -1,8 +1,6 @@
 #pragma once
 #include <cstdint>
 
-extern float CentreX, CentreY;
-
 void TitleScreen();
 float Distance(float a, float b);
 void ProgressBar(float p);

@@ -31,6 +31,11 @@ int16_t ImageHeight(const Image& image) { return image[1]; }
 
 void CreateImage(Image& image, int32_t lastIndex) { image.assign(lastIndex + 1, 0); }
 
+void CaptureWholeScreen(Image& image) {
+	CreateImage(image, kScreenImageLastIndex);
+	CaptureImage(0, 0, kScreenW - 1, kScreenH - 1, image);
+}
+
 // --- the screen ---------------------------------------------------------
 
 static bool OnScreen(int x, int y) { return x >= 0 && x < kScreenW && y >= 0 && y < kScreenH; }

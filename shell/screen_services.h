@@ -19,6 +19,11 @@ int16_t ImageHeight(const Image& image);
 // A block of n elements, each 0 (index range 0 .. lastIndex).
 void CreateImage(Image& image, int32_t lastIndex);
 
+// The whole 320 x 200 screen's block: 32,003 elements.
+constexpr int32_t kScreenImageLastIndex = 32002;
+// Creates that block and captures the whole screen into it.
+void CaptureWholeScreen(Image& image);
+
 void SetGraphicsMode();
 void ClearScreen();
 void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);

@@ -97,3 +97,41 @@ TEST_F(EffectTimers, GravityAndTimersCarryOnPastMidnight) {
 	EXPECT_EQ(ScrollDue, 12);
 	EXPECT_EQ(WobbleDue, 10);
 }
+
+// Each test starts from a program that has just started: the reset reaches
+// every variable of the game's state, the play loop's and the title's too.
+TEST(GameState, ResetReturnsEveryVariableToZero) {
+	StartTestMachine();
+	NextPiece = Speed = CurPiece = CurRot = CurX = CurY = WellW = WellH = 7;
+	PieceMask[6][3] = PieceCells[3][3] = NextCells[3][3] = 1;
+	Well.Create(3, 3);
+	RowStart.assign(4, 1);
+	CreateImage(WellImage, 9);
+	CreateImage(NextImage, 9);
+	CellPx = ImgW = ImgH = WellLeft = WellTop = 7;
+	WobbleOn = ScrollOn = true;
+	WobbleDue = ScrollDue = 7;
+	DropInterval = 7.0f;
+	LastDrop = 7.0;
+	Key = "X";
+	FlickerBase = FlickerStep = ScrollPos = WobbleOfs = WobbleVel = WobbleLim = Shift = 7;
+	CentreX = CentreY = 7.0f;
+
+	ResetGameState();
+	for (const int16_t value : {NextPiece, Speed, CurPiece, CurRot, CurX, CurY, WellW, WellH, CellPx, ImgW, ImgH,
+	                            WellLeft, WellTop, FlickerBase, FlickerStep, ScrollPos, WobbleOfs, WobbleVel,
+	                            WobbleLim, Shift})
+		EXPECT_EQ(value, 0);
+	EXPECT_EQ(PieceMask[6][3], 0);
+	EXPECT_EQ(PieceCells[3][3], 0);
+	EXPECT_EQ(NextCells[3][3], 0);
+	EXPECT_TRUE(Well.cells.empty() && RowStart.empty() && WellImage.empty() && NextImage.empty());
+	EXPECT_FALSE(WobbleOn || ScrollOn);
+	EXPECT_EQ(WobbleDue, 0);
+	EXPECT_EQ(ScrollDue, 0);
+	EXPECT_EQ(DropInterval, 0.0f);
+	EXPECT_EQ(LastDrop, 0.0);
+	EXPECT_TRUE(Key.empty());
+	EXPECT_EQ(CentreX, 0.0f);
+	EXPECT_EQ(CentreY, 0.0f);
+}

@@ -12,6 +12,7 @@
 #include "i_font.h"
 #include "i_system.h"
 #include "i_video.h"
+#include "rules/game_state.h"
 #include "screens/title_screen.h"
 #include "shell/screen_services.h"
 #include "test_support.h"

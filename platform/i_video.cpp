@@ -17,7 +17,7 @@ void I_SetDac(int index, int r, int g, int b) {
 	const DacEntry entry{static_cast<uint8_t>(r & 63), static_cast<uint8_t>(g & 63),
 	                     static_cast<uint8_t>(b & 63)};
 	DacEntry& slot = dacTable[index & 255];
-	if (slot.r != entry.r || slot.g != entry.g || slot.b != entry.b) {
+	if (slot != entry) {
 		slot = entry;
 		videoChanged = true;
 	}

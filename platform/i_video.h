@@ -8,6 +8,7 @@ constexpr int kScreenH = 200;
 
 struct DacEntry {
 	uint8_t r, g, b;  // 0..63 each
+	bool operator==(const DacEntry&) const = default;
 };
 
 // The picture: kScreenW * kScreenH bytes, row by row from the top.

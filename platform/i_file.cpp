@@ -41,7 +41,10 @@ bool I_WriteFileAtomically(const std::string& path, const void* data, size_t siz
 	};
 	// Renaming over a device or a directory would replace it, not write to it.
 	struct stat existing {};
-	if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return fail("not a regular file");
+	const bool exists = stat(path.c_str(), &existing) == 0;
+	if (exists && !S_ISREG(existing.st_mode)) return fail("not a regular file");
+	// A file written anew keeps its permissions; a new one gets the usual.
+	const mode_t mode = exists ? existing.st_mode & 07777 : NewFileMode();
 
 	const size_t slash = path.rfind('/');
 	const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -52,7 +55,7 @@ bool I_WriteFileAtomically(const std::string& path, const void* data, size_t siz
 	const int fd = mkostemp(temp.data(), O_CLOEXEC);
 	if (fd < 0) return fail(std::strerror(errno));
 
-	bool ok = fchmod(fd, NewFileMode()) == 0 && WriteAll(fd, static_cast<const char*>(data), size) &&
+	bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, static_cast<const char*>(data), size) &&
 	          fsync(fd) == 0;
 	int saved = errno;
 	if (close(fd) != 0 && ok) {

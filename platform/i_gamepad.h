@@ -1,7 +1,8 @@
 // Gamepads as the game's keys. A pad's presses become keys in the keyboard
 // buffer at frame boundaries, exactly as typed keys do, so recordings hold
 // them as keys and replays stay exact. A held direction repeats as a held
-// key does on a PC keyboard; buttons do not repeat.
+// key does on a PC keyboard (only the one pressed last); buttons do not
+// repeat.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -32,10 +33,15 @@ struct PadRepeat {
 
 // Forgets every pad and sets the repeat; fps turns its times into frames.
 void I_ResetPads(const PadRepeat& repeat, int fps);
-// One frame boundary: takes in the changes since the last one and appends
-// the keys they give, repeats of held directions included. pause is set
-// when a pad's Guide button was pressed.
+// One frame boundary: a frame has passed. Takes in the changes since the
+// last call and appends the keys they give, in order, then the repeats of
+// held directions that are due. pause is set when a Guide button was pressed.
 void I_PadFrame(const std::vector<PadEvent>& events, std::vector<KeyCode>* keys, bool* pause);
+// Changes while the game is paused: what is held follows them, but no key
+// is given and no time passes, so no repeat comes due.
+void I_PadPaused(const std::vector<PadEvent>& events, bool* pause);
 // The stick's dead zone: a position this far from the centre, or less, is
-// no direction.
+// no direction. A direction the stick holds is let go only once it is back
+// within kStickLetGo, so a stick resting near the edge does not chatter.
 constexpr int16_t kStickDeadZone = 16000;
+constexpr int16_t kStickLetGo = 12000;

@@ -2,7 +2,6 @@
 // keys from the display or a script, shots, recordings, and the end.
 #include "i_system.h"
 
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -10,12 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "i_clock.h"
 #include "i_digest.h"
+#include "i_gamepad.h"
 #include "i_keyboard.h"
 #include "i_png.h"
+#include "i_port.h"
 #include "i_random.h"
 #include "i_record.h"
 #include "i_video.h"
@@ -31,12 +31,13 @@ size_t nextScriptKey = 0;
 bool insideBoundary = false;
 double busySeconds = 0.0;
 SteadyClock::time_point frameDue;
-int screenshotNumber = 0;
 std::vector<bool> shotDone;
 std::vector<std::string> shotFailures;
 std::optional<int64_t> frameLimit;
 std::optional<int64_t> idleLimit;
 std::FILE* digests = nullptr;
+PortView shownView;
+std::string shownTitle;
 volatile std::sig_atomic_t stopSignal = 0;
 
 void OnStopSignal(int) { stopSignal = 1; }
@@ -86,21 +87,6 @@ bool CloseDigests(std::string* error) {
 	return false;
 }
 
-void SaveScreenshot() {
-	char stamp[32];
-	const std::time_t now = std::time(nullptr);
-	std::tm local{};
-	localtime_r(&now, &local);
-	std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-	std::string path;
-	do {
-		path = config.shotDir + "/braxomel-" + stamp + "-" + std::to_string(++screenshotNumber) +
-		       ".png";
-	} while (access(path.c_str(), F_OK) == 0);
-	std::string error;
-	if (!I_WritePng(path, I_Screen(), I_DacTable(), &error)) std::fprintf(stderr, "braxomel: %s\n", error.c_str());
-}
-
 // Sleeps until the frame is due. A machine that falls behind does not race to
 // catch up: the game slows down instead of skipping frames.
 void PaceFrame() {
@@ -114,18 +100,57 @@ void PaceFrame() {
 		frameDue = now;
 }
 
-void ShowAndCollectKeys() {
-	if (I_TakeVideoChanged() || display->needsRedraw()) display->present(I_Screen(), I_DacTable(), PortView{});
-	PaceFrame();
+// Shows the picture when it or the port's view over it changed, or when
+// the display asks for it.
+void Show(bool changed) {
+	const PortView view = I_PortView();
+	if (changed || view != shownView || display->needsRedraw()) display->present(I_Screen(), I_DacTable(), view);
+	shownView = view;
+	const std::string title = I_PortTitle(SteadyClock::now());
+	if (title != shownTitle) display->setTitle(title);
+	shownTitle = title;
+}
+
+// One poll of the display: its end, the port's own events; the keys it
+// gives (typed and from the pads) are the caller's.
+VideoEvents Poll() {
 	VideoEvents events;
 	display->pollEvents(&events);
 	if (events.lost) I_Terminate(kExitFailed, "the display went away: " + *events.lost);
-	if (events.screenshot) SaveScreenshot();
+	if (events.quit) stopSignal = 1;
+	return events;
+}
+
+// No frame boundary passes while paused: the clock, the palette and the
+// game stand still, keys typed meanwhile are dropped, and only the port's
+// own keys act. The display sleeps between looks at its events.
+void WaitWhilePaused() {
+	constexpr auto kLook = std::chrono::milliseconds(50);
+	while (I_PortPaused() && !stopSignal) {
+		Show(false);
+		display->waitUntil(SteadyClock::now() + kLook);
+		const VideoEvents events = Poll();
+		bool padPause = false;
+		I_PadPaused(events.pads, &padPause);
+		I_PortEvents(events, padPause);
+	}
+	Show(false);
+	frameDue = SteadyClock::now();  // no catching up on the paused time
+}
+
+void ShowAndCollectKeys() {
+	Show(I_TakeVideoChanged());
+	PaceFrame();
+	const VideoEvents events = Poll();
+	std::vector<KeyCode> keys = events.keys;
+	bool padPause = false;
+	I_PadFrame(events.pads, &keys, &padPause);
+	I_PortEvents(events, padPause);
 	std::string error;
 	if (!config.script)
-		for (const KeyCode& key : events.keys)
+		for (const KeyCode& key : keys)
 			if (!EnterKey(key, &error)) I_Terminate(kExitFailed, error);
-	if (events.quit) stopSignal = 1;
+	if (I_PortPaused()) WaitWhilePaused();
 }
 
 // Where a headless run with neither an end nor a frame limit stops.
@@ -155,6 +180,10 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 	shotFailures.clear();
 	frameLimit = config.maxFrames;
 	idleLimit = IdleLimit();
+	shownView = PortView{};
+	shownTitle.clear();
+	I_ResetPort({config.autoPause, config.shotDir, config.settingsPath});
+	I_ResetPads(config.padRepeat, config.fps);
 	const double clock = config.startClock ? *config.startClock : I_TimeOfDay();
 	I_SetClockStart(clock);
 	I_SetFramesPerSecond(config.fps);
@@ -172,7 +201,9 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 		}
 	}
 	display = config.headless ? &VID_Headless() : &VID_Window();
-	if (!display->open(config.video, error)) {
+	VideoConfig video = config.video;
+	video.padsWithoutFocus = !config.autoPause;
+	if (!display->open(video, error)) {
 		I_DiscardRecording();
 		display = &VID_Headless();
 		return false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "i_gamepad.h"
 #include "i_script.h"
 #include "vid_backend.h"
 
@@ -29,6 +30,9 @@ struct MachineConfig {
 	std::optional<Script> script;  // keys fed in place of the keyboard
 	std::optional<std::string> recordPath;
 	std::string shotDir = ".";  // where F12 writes its pictures
+	bool autoPause = true;      // losing the focus pauses the game
+	PadRepeat padRepeat;        // how a pad's held direction repeats
+	std::optional<std::string> settingsPath;  // where fullscreen is remembered
 	std::optional<std::string> digestPath;  // a digest of the picture at every frame
 	VideoConfig video;
 };

@@ -19,6 +19,8 @@ struct VideoConfig {
 	std::optional<int> scale;  // multiples of the picture's base shape; unset: fit the desktop
 	bool squarePixels = false;
 	bool fullscreen = false;
+	// Pads count while the window has no focus (the game goes on then).
+	bool padsWithoutFocus = false;
 };
 
 // What the port shows over the game's picture.

@@ -4,9 +4,68 @@
 // done here, where almost every line is a plain copy.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "vid_sdl_test.h"
+
+// ---- Geometry -----------------------------------------------------------
+
+int VID_BaseHeight(bool squarePixels) { return squarePixels ? kScreenH : 240; }
+
+int VID_FittingScale(int usableW, int usableH, bool squarePixels) {
+	// Room for the window's frame: its borders, and a title bar above.
+	constexpr int kFrameW = 16, kFrameH = 48;
+	const int byWidth = (usableW - kFrameW) / kScreenW;
+	const int byHeight = (usableH - kFrameH) / VID_BaseHeight(squarePixels);
+	return std::max(1, std::min(byWidth, byHeight));
+}
+
+bool VID_DestinationRect(int drawableW, int drawableH, bool squarePixels, int* x, int* y, int* w,
+                         int* h) {
+	if (drawableW <= 0 || drawableH <= 0) return false;
+	const int64_t shapeW = kScreenW, shapeH = VID_BaseHeight(squarePixels);
+	int64_t width = drawableW, height = drawableH;
+	if (width * shapeH > height * shapeW)
+		width = (height * shapeW + shapeH / 2) / shapeH;  // wider: bars left and right
+	else
+		height = (width * shapeH + shapeW / 2) / shapeW;  // taller: bars top and bottom
+	width = std::clamp<int64_t>(width, 1, drawableW);
+	height = std::clamp<int64_t>(height, 1, drawableH);
+	*w = static_cast<int>(width);
+	*h = static_cast<int>(height);
+	*x = (drawableW - *w) / 2;
+	*y = (drawableH - *h) / 2;
+	return true;
+}
+
+void VID_PrescaleFactors(int destW, int destH, int maxFactor, int* kx, int* ky) {
+	const int cap = std::max(maxFactor, 1);
+	*kx = std::clamp((destW + kScreenW - 1) / kScreenW, 1, cap);
+	*ky = std::clamp((destH + kScreenH - 1) / kScreenH, 1, cap);
+}
+
+// ---- Colour -------------------------------------------------------------
+
+void VID_ExpandPalette(const DacEntry* palette, uint32_t out[256]) {
+	for (int i = 0; i < 256; i++)
+		out[i] = 0xFF000000u | uint32_t{I_Widen6(palette[i].r)} << 16 |
+		         uint32_t{I_Widen6(palette[i].g)} << 8 | I_Widen6(palette[i].b);
+}
+
+// ---- Renderer choice ----------------------------------------------------
+
+bool VID_IsGraphicsCardEmulator(const char* deviceName) {
+	if (!deviceName) return false;
+	const std::string name = deviceName;
+	// "llvmpipe", not "LLVM": real cards' drivers name their compiler too.
+	for (const char* emulator : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR (",
+	                             "Microsoft Basic Render Driver"})
+		if (name.find(emulator) != std::string::npos) return true;
+	return false;
+}
+
+// ---- Scaling ------------------------------------------------------------
 
 namespace {
 

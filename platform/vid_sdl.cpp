@@ -4,6 +4,7 @@
 #include "vid_backend.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <thread>
 
@@ -11,158 +12,11 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include "i_overlay.h"
 #include "i_system.h"
+#include "vid_sdl_pad.h"
 #include "vid_sdl_test.h"
 #include "vid_x11.h"
-
-// ---- Keys ---------------------------------------------------------------
-
-namespace {
-
-constexpr Uint16 kCtrl = KMOD_CTRL;
-constexpr Uint16 kAlt = KMOD_ALT;
-constexpr Uint16 kGui = KMOD_GUI;
-
-KeyResult GameKey(uint8_t ch, uint8_t scan) { return {KeyAction::GameKey, KeyCode{ch, scan}}; }
-
-KeyResult PortKey(KeyAction action, bool repeat) {
-	// A port key acts once per press: a held F11 must not flicker the window.
-	return repeat ? KeyResult{} : KeyResult{action, {}};
-}
-
-// The PC's scan code of a navigation or function key; 0 for any other key.
-uint8_t ExtendedScan(SDL_Keycode keycode) {
-	switch (keycode) {
-	case SDLK_UP: return Scan::Up;
-	case SDLK_DOWN: return Scan::Down;
-	case SDLK_LEFT: return Scan::Left;
-	case SDLK_RIGHT: return Scan::Right;
-	case SDLK_HOME: return Scan::Home;
-	case SDLK_END: return Scan::End;
-	case SDLK_PAGEUP: return Scan::PgUp;
-	case SDLK_PAGEDOWN: return Scan::PgDn;
-	case SDLK_INSERT: return Scan::Ins;
-	case SDLK_DELETE: return Scan::Del;
-	default: break;
-	}
-	if (keycode >= SDLK_F1 && keycode <= SDLK_F10)
-		return static_cast<uint8_t>(Scan::F1 + (keycode - SDLK_F1));
-	return 0;
-}
-
-// The keypad's keys as navigation keys (Num Lock off); 0 for 5 and the rest.
-uint8_t KeypadScan(SDL_Keycode keycode) {
-	switch (keycode) {
-	case SDLK_KP_8: return Scan::Up;
-	case SDLK_KP_2: return Scan::Down;
-	case SDLK_KP_4: return Scan::Left;
-	case SDLK_KP_6: return Scan::Right;
-	case SDLK_KP_7: return Scan::Home;
-	case SDLK_KP_1: return Scan::End;
-	case SDLK_KP_9: return Scan::PgUp;
-	case SDLK_KP_3: return Scan::PgDn;
-	case SDLK_KP_0: return Scan::Ins;
-	case SDLK_KP_PERIOD: return Scan::Del;
-	default: return 0;
-	}
-}
-
-}  // namespace
-
-KeyResult VID_TranslateKeyDown(SDL_Keycode keycode, Uint16 mod, bool repeat) {
-	const bool enter = keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER;
-	if (enter && (mod & kAlt) && !(mod & (kCtrl | kGui)))
-		return PortKey(KeyAction::ToggleFullscreen, repeat);
-	if (keycode == SDLK_F11) return PortKey(KeyAction::ToggleFullscreen, repeat);
-	if (keycode == SDLK_F12) return PortKey(KeyAction::Screenshot, repeat);
-	// Shortcuts of the desktop and the window manager are not typing.
-	if (mod & (kCtrl | kAlt | kGui)) return {};
-
-	if (enter) return GameKey(13, 0);
-	if (keycode == SDLK_ESCAPE) return GameKey(27, 0);
-	if (keycode == SDLK_BACKSPACE) return GameKey(8, 0);
-	if (keycode == SDLK_TAB) return GameKey(9, 0);
-	if (const uint8_t scan = ExtendedScan(keycode)) return GameKey(0, scan);
-	if (const uint8_t scan = KeypadScan(keycode)) {
-		KeyResult result = GameKey(0, scan);
-		result.yieldsToText = true;
-		return result;
-	}
-	return {};
-}
-
-void VID_TranslateText(const char* utf8, Uint16 mod, std::vector<KeyCode>* keys) {
-	// AltGr types characters on many layouts; it shows as right Alt (or the
-	// mode key), and on some systems as Ctrl together with right Alt.
-	const bool altGr = (mod & (KMOD_RALT | KMOD_MODE)) && !(mod & KMOD_LALT);
-	if ((mod & (KMOD_LALT | kGui)) || ((mod & kCtrl) && !altGr)) return;
-	// Every byte of a non-ASCII character is 128 or above, so skipping those
-	// bytes skips whole characters.
-	for (const char* p = utf8; *p; p++) {
-		const auto c = static_cast<unsigned char>(*p);
-		if (c >= 32 && c <= 126) keys->push_back(KeyCode{c, 0});
-	}
-}
-
-// ---- Geometry -----------------------------------------------------------
-
-int VID_BaseHeight(bool squarePixels) { return squarePixels ? kScreenH : 240; }
-
-int VID_DefaultScale(int usableW, int usableH, bool squarePixels, int requested) {
-	constexpr int kMaxScale = 4;
-	if (requested >= 1) return std::min(requested, kMaxScale);
-	const int64_t baseH = VID_BaseHeight(squarePixels);
-	int scale = kMaxScale;
-	// Leave a tenth of the desktop for the window's frame and some air.
-	while (scale > 1 && (scale * int64_t{kScreenW} * 10 > int64_t{usableW} * 9 ||
-	                     scale * baseH * 10 > int64_t{usableH} * 9))
-		scale--;
-	return scale;
-}
-
-bool VID_DestinationRect(int drawableW, int drawableH, bool squarePixels, int* x, int* y, int* w,
-                         int* h) {
-	if (drawableW <= 0 || drawableH <= 0) return false;
-	const int64_t shapeW = kScreenW, shapeH = VID_BaseHeight(squarePixels);
-	int64_t width = drawableW, height = drawableH;
-	if (width * shapeH > height * shapeW)
-		width = (height * shapeW + shapeH / 2) / shapeH;  // wider: bars left and right
-	else
-		height = (width * shapeH + shapeW / 2) / shapeW;  // taller: bars top and bottom
-	width = std::clamp<int64_t>(width, 1, drawableW);
-	height = std::clamp<int64_t>(height, 1, drawableH);
-	*w = static_cast<int>(width);
-	*h = static_cast<int>(height);
-	*x = (drawableW - *w) / 2;
-	*y = (drawableH - *h) / 2;
-	return true;
-}
-
-void VID_PrescaleFactors(int destW, int destH, int maxFactor, int* kx, int* ky) {
-	const int cap = std::max(maxFactor, 1);
-	*kx = std::clamp((destW + kScreenW - 1) / kScreenW, 1, cap);
-	*ky = std::clamp((destH + kScreenH - 1) / kScreenH, 1, cap);
-}
-
-// ---- Colour -------------------------------------------------------------
-
-void VID_ExpandPalette(const DacEntry* palette, uint32_t out[256]) {
-	for (int i = 0; i < 256; i++)
-		out[i] = 0xFF000000u | uint32_t{I_Widen6(palette[i].r)} << 16 |
-		         uint32_t{I_Widen6(palette[i].g)} << 8 | I_Widen6(palette[i].b);
-}
-
-// ---- Renderer choice ----------------------------------------------------
-
-bool VID_IsGraphicsCardEmulator(const char* deviceName) {
-	if (!deviceName) return false;
-	const std::string name = deviceName;
-	// "llvmpipe", not "LLVM": real cards' drivers name their compiler too.
-	for (const char* emulator : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR (",
-	                             "Microsoft Basic Render Driver"})
-		if (name.find(emulator) != std::string::npos) return true;
-	return false;
-}
 
 // ---- The window ---------------------------------------------------------
 
@@ -174,16 +28,19 @@ struct Window {
 	bool videoStarted = false;
 	SDL_Window* window = nullptr;
 	SDL_Renderer* renderer = nullptr;
-	// Each present rewrites one of the two: the plain screen when the
-	// destination is a whole multiple of it (the renderer's nearest-neighbour
-	// stretch is then exact), otherwise the screen blown up by whole factors
-	// on the way into the texture, for one smoothed stretch that only shrinks
-	// it a little. A second pass on the graphics side would cost a software
-	// rasterizer more than the whole rest of the frame. Software drawing gets
-	// the finished picture instead, smoothed here, and only copies it.
+	// Each present rewrites the plain screen. When the destination is a whole
+	// multiple of it, the renderer's nearest-neighbour stretch is exact and
+	// that is all. Otherwise a graphics card blows the screen up by whole
+	// factors into a render target, for one smoothed stretch that only
+	// shrinks it a little; drawing on the processor gets the finished picture
+	// instead, smoothed here, and only copies it. A renderer that cannot draw
+	// into textures gets the blown-up picture from here.
 	SDL_Texture* screen = nullptr;  // 320 x 200, nearest
 	SDL_Texture* scaled = nullptr;  // 320 * kx x 200 * ky linear, or finished
 	int scaledW = 0, scaledH = 0;
+	SDL_Texture* target = nullptr;  // the card's blow-up of the screen, linear
+	int targetW = 0, targetH = 0;
+	bool cardPrescales = false;     // the renderer draws into textures
 	int maxPrescale = 0;  // 0: the renderer cannot hold a blown-up screen
 	bool drawsInSoftware = false;
 	Uint32 textureFormat = SDL_PIXELFORMAT_ARGB8888;
@@ -194,6 +51,9 @@ struct Window {
 	// text, when there is any, comes as the very next event.
 	std::optional<KeyCode> keypadKey;
 	uint32_t colours[256] = {};
+	bool hasFocus = true, minimised = false, focused = true;
+	bool pointerShown = true;
+	SteadyClock::time_point pointerMoved;
 };
 
 Window vid;
@@ -280,14 +140,45 @@ int MaxPrescale() {
 
 bool IsFullscreen() { return (SDL_GetWindowFlags(vid.window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
-// The pointer would only sit on the picture in fullscreen.
-void MatchCursorToMode() { SDL_ShowCursor(IsFullscreen() ? SDL_DISABLE : SDL_ENABLE); }
+// The pointer would only sit on the picture: it shows in a window while it
+// moves and hides two seconds after it stopped; in fullscreen it never shows.
+constexpr auto kPointerShown = std::chrono::seconds(2);
 
-void ToggleFullscreen() {
-	const Uint32 mode = IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-	SDL_SetWindowFullscreen(vid.window, mode);
+void ShowPointer(bool show) {
+	if (show == vid.pointerShown) return;
+	SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+	vid.pointerShown = show;
+}
+
+void MatchCursorToMode() {
+	ShowPointer(!IsFullscreen() && SteadyClock::now() - vid.pointerMoved < kPointerShown);
+}
+
+void ToggleFullscreen(VideoEvents* events) {
+	const bool fullscreen = !IsFullscreen();
+	SDL_SetWindowFullscreen(vid.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 	MatchCursorToMode();
 	vid.needsRedraw = true;
+	events->fullscreen = fullscreen;
+}
+
+// A window manager or another program may size the window below its
+// minimum, where the picture's pixels would no longer show; it goes back.
+void KeepTheSmallestSize() {
+	if (IsFullscreen()) return;
+	int width = 0, height = 0, minW = 0, minH = 0;
+	SDL_GetWindowSize(vid.window, &width, &height);
+	SDL_GetWindowMinimumSize(vid.window, &minW, &minH);
+	if (width < minW || height < minH) SDL_SetWindowSize(vid.window, std::max(width, minW), std::max(height, minH));
+}
+
+// The game pauses while the window has no keyboard focus or is minimised.
+void SetFocus(bool hasFocus, bool minimised, VideoEvents* events) {
+	const bool focused = hasFocus && !minimised;
+	vid.hasFocus = hasFocus;
+	vid.minimised = minimised;
+	if (focused != vid.focused) events->focused = focused;
+	vid.focused = focused;
 }
 
 // The texture for the scaled picture, made when its size changes; null when
@@ -307,25 +198,54 @@ SDL_Texture* ScaledTexture(int width, int height) {
 	return vid.scaled;
 }
 
+// The graphics card's own blow-up: the plain screen drawn nearest-neighbour
+// into a render target of kx x ky times its size, which the final copy then
+// stretches smoothly; null when the renderer cannot do it.
+SDL_Texture* PrescaleOnTheCard(int kx, int ky) {
+	const int width = kScreenW * kx, height = kScreenH * ky;
+	if (!vid.target || vid.targetW != width || vid.targetH != height) {
+		DestroyTexture(&vid.target);
+		vid.targetW = vid.targetH = 0;
+		vid.target = SDL_CreateTexture(vid.renderer, vid.textureFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+		if (!vid.target) {
+			vid.cardPrescales = false;  // no use trying again every frame
+			return nullptr;
+		}
+		SDL_SetTextureScaleMode(vid.target, SDL_ScaleModeLinear);
+		SDL_SetTextureBlendMode(vid.target, SDL_BLENDMODE_NONE);
+		vid.targetW = width;
+		vid.targetH = height;
+	}
+	const bool drawn = SDL_SetRenderTarget(vid.renderer, vid.target) == 0 &&
+	                   SDL_RenderCopy(vid.renderer, vid.screen, nullptr, nullptr) == 0;
+	SDL_SetRenderTarget(vid.renderer, nullptr);
+	return drawn ? vid.target : nullptr;
+}
+
 // Writes the picture for a destination of destW x destH into the texture
 // that suits it, and returns that texture (null when it cannot be written).
 SDL_Texture* UploadPicture(const uint8_t* pixels, int destW, int destH) {
 	int kx = 1, ky = 1;
 	if (vid.maxPrescale >= 1) VID_PrescaleFactors(destW, destH, vid.maxPrescale, &kx, &ky);
 	const bool wholeMultiple = kScreenW * kx == destW && kScreenH * ky == destH;
-	SDL_Texture* texture = nullptr;
-	if (!wholeMultiple)
-		texture = vid.drawsInSoftware ? ScaledTexture(destW, destH)
-		                              : ScaledTexture(kScreenW * kx, kScreenH * ky);
 	void* data = nullptr;
 	int pitch = 0;
-	if (!texture) {
-		// Plain nearest-neighbour: exact for a whole multiple, and the fallback.
-		if (SDL_LockTexture(vid.screen, nullptr, &data, &pitch) != 0) return nullptr;
+	// The plain screen: the whole picture for a whole multiple (the final
+	// nearest-neighbour copy is exact), and the card's source otherwise.
+	const auto uploadScreen = [&] {
+		if (SDL_LockTexture(vid.screen, nullptr, &data, &pitch) != 0) return false;
 		VID_PrescaleScreen(pixels, vid.colours, 1, 1, data, pitch);
 		SDL_UnlockTexture(vid.screen);
-		return vid.screen;
+		return true;
+	};
+	if (wholeMultiple) return uploadScreen() ? vid.screen : nullptr;
+	if (!vid.drawsInSoftware && vid.cardPrescales) {
+		if (!uploadScreen()) return nullptr;
+		if (SDL_Texture* target = PrescaleOnTheCard(kx, ky)) return target;
 	}
+	SDL_Texture* texture = vid.drawsInSoftware ? ScaledTexture(destW, destH)
+	                                           : ScaledTexture(kScreenW * kx, kScreenH * ky);
+	if (!texture) return uploadScreen() ? vid.screen : nullptr;  // plain nearest-neighbour at last
 	if (SDL_LockTexture(texture, nullptr, &data, &pitch) != 0) return nullptr;
 	if (vid.drawsInSoftware)
 		VID_ScaleScreen(pixels, vid.colours, kx, ky, destW, destH, data, pitch);
@@ -337,10 +257,25 @@ SDL_Texture* UploadPicture(const uint8_t* pixels, int destW, int destH) {
 
 // After a lost graphics device every texture is gone.
 void RecreateTextures() {
+	DestroyTexture(&vid.target);
 	DestroyTexture(&vid.scaled);
 	DestroyTexture(&vid.screen);
 	CreateScreenTexture();
 	vid.needsRedraw = true;
+}
+
+// The window's size in multiples of its base shape: the one asked for when
+// it fits the desktop, otherwise the largest that does.
+int WindowScale(const VideoConfig& config, int baseH) {
+	SDL_Rect usable{0, 0, 0, 0};
+	if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+		return config.scale.value_or(1);  // a desktop of unknown size takes what is asked
+	const int fitting = VID_FittingScale(usable.w, usable.h, config.squarePixels);
+	if (!config.scale) return fitting;
+	if (*config.scale > fitting)
+		std::fprintf(stderr, "braxomel: a window of scale %d (%d x %d) does not fit the %d x %d desktop; opening it at scale %d\n",
+		             *config.scale, kScreenW * *config.scale, baseH * *config.scale, usable.w, usable.h, fitting);
+	return std::min(*config.scale, fitting);
 }
 
 // With no display at all SDL falls back to drivers that show nothing; a
@@ -361,11 +296,20 @@ void HandleWindowEvent(const SDL_WindowEvent& event, VideoEvents* events) {
 	case SDL_WINDOWEVENT_RESIZED:
 		// The desktop may have switched fullscreen itself (a title-bar button).
 		MatchCursorToMode();
+		KeepTheSmallestSize();
 		vid.needsRedraw = true;
 		break;
-	case SDL_WINDOWEVENT_EXPOSED:
-	case SDL_WINDOWEVENT_SHOWN:
+	case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocus(true, vid.minimised, events); break;
+	case SDL_WINDOWEVENT_FOCUS_LOST: SetFocus(false, vid.minimised, events); break;
+	case SDL_WINDOWEVENT_MINIMIZED:
+	case SDL_WINDOWEVENT_HIDDEN: SetFocus(vid.hasFocus, true, events); break;
 	case SDL_WINDOWEVENT_RESTORED:
+	case SDL_WINDOWEVENT_SHOWN:
+		SetFocus(vid.hasFocus, false, events);
+		vid.needsRedraw = true;
+		break;
+	case SDL_WINDOWEVENT_ENTER:
+	case SDL_WINDOWEVENT_EXPOSED:
 	case SDL_WINDOWEVENT_MAXIMIZED:
 #if SDL_VERSION_ATLEAST(2, 0, 18)
 	case SDL_WINDOWEVENT_DISPLAY_CHANGED:
@@ -390,8 +334,9 @@ void HandleKeyDown(const SDL_KeyboardEvent& event, VideoEvents* events) {
 		else
 			events->keys.push_back(result.key);
 		break;
-	case KeyAction::ToggleFullscreen: ToggleFullscreen(); break;
+	case KeyAction::ToggleFullscreen: ToggleFullscreen(events); break;
 	case KeyAction::Screenshot: events->screenshot = true; break;
+	case KeyAction::Pause: events->pause = true; break;
 	case KeyAction::None: break;
 	}
 }
@@ -416,10 +361,8 @@ bool Open(const VideoConfig& config, std::string* error) {
 	}
 	vid.squarePixels = config.squarePixels;
 
-	SDL_Rect usable{0, 0, 0, 0};
-	if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
 	const int baseH = VID_BaseHeight(config.squarePixels);
-	const int scale = VID_DefaultScale(usable.w, usable.h, config.squarePixels, config.scale.value_or(0));
+	const int scale = WindowScale(config, baseH);
 	Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 	if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 	vid.window = SDL_CreateWindow("BRAXOMEL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -431,19 +374,32 @@ bool Open(const VideoConfig& config, std::string* error) {
 	if (!vid.renderer) return Fail(error, "cannot draw in the window");
 	vid.maxPrescale = MaxPrescale();
 	vid.textureFormat = TextureFormat();
-	vid.drawsInSoftware = DrawsInSoftware();
+	// A graphics library that only emulates a card (one the player chose
+	// with SDL_RENDER_DRIVER) draws on the processor too: it gets the
+	// finished picture like SDL's own software drawing, as every pass of its
+	// own costs more than the whole picture made here.
+	vid.drawsInSoftware = DrawsInSoftware() || EmulatesAGraphicsCard(vid.renderer);
+	vid.cardPrescales = !vid.drawsInSoftware && SDL_RenderTargetSupported(vid.renderer);
 	if (!CreateScreenTexture()) return Fail(error, "cannot make the picture's texture");
 
 	VID_WatchX11(vid.window, I_DisplayLost);
 	SDL_StartTextInput();
+	vid.pointerShown = true;
+	vid.pointerMoved = SteadyClock::now();
 	MatchCursorToMode();
 	vid.keyMod = 0;
 	vid.keypadKey.reset();
+	vid.hasFocus = vid.focused = true;
+	vid.minimised = false;
 	vid.needsRedraw = true;
+	VID_OpenPads(config.padsWithoutFocus);
 	return true;
 }
 
 void Close() {
+	VID_ClosePads();
+	DestroyTexture(&vid.target);
+	vid.targetW = vid.targetH = 0;
 	DestroyTexture(&vid.scaled);
 	DestroyTexture(&vid.screen);
 	vid.scaledW = vid.scaledH = 0;
@@ -462,7 +418,24 @@ void Close() {
 	vid.needsRedraw = false;
 }
 
-void Present(const uint8_t* pixels, const DacEntry* palette, const PortView&) {
+// The port's view over the picture: while paused, the picture darkened and
+// "PAUSED" in the machine's glyphs, scaled with it.
+void DrawPortView(const PortView& view, const SDL_Rect& dest) {
+	if (!view.paused) return;
+	SDL_SetRenderDrawBlendMode(vid.renderer, SDL_BLENDMODE_BLEND);
+	SDL_SetRenderDrawColor(vid.renderer, 0, 0, 0, 255 - kPausedBrightness);
+	SDL_RenderFillRect(vid.renderer, &dest);
+	SDL_SetRenderDrawBlendMode(vid.renderer, SDL_BLENDMODE_NONE);
+	SDL_SetRenderDrawColor(vid.renderer, 255, 255, 255, 255);
+	for (const OverlayRect& r : I_PausedText()) {
+		const int left = dest.x + r.x * dest.w / kScreenW, right = dest.x + (r.x + r.w) * dest.w / kScreenW;
+		const int top = dest.y + r.y * dest.h / kScreenH, bottom = dest.y + (r.y + r.h) * dest.h / kScreenH;
+		const SDL_Rect rect{left, top, right - left, bottom - top};
+		SDL_RenderFillRect(vid.renderer, &rect);
+	}
+}
+
+void Present(const uint8_t* pixels, const DacEntry* palette, const PortView& view) {
 	if (!vid.window || !vid.screen) return;
 	int drawableW = 0, drawableH = 0;
 	SDL_GetRendererOutputSize(vid.renderer, &drawableW, &drawableH);
@@ -477,6 +450,7 @@ void Present(const uint8_t* pixels, const DacEntry* palette, const PortView&) {
 		SDL_RenderClear(vid.renderer);
 	}
 	if (picture) SDL_RenderCopy(vid.renderer, picture, nullptr, &dest);
+	if (visible) DrawPortView(view, dest);
 	SDL_RenderPresent(vid.renderer);
 	vid.needsRedraw = false;
 }
@@ -485,6 +459,7 @@ void PollEvents(VideoEvents* events) {
 	if (!vid.window) return;
 	SDL_Event event;
 	while (SDL_PollEvent(&event)) {
+		if (VID_PadEvent(event, &events->pads)) continue;
 		if (event.type == SDL_TEXTINPUT)
 			vid.keypadKey.reset();  // the press typed a digit instead
 		else
@@ -498,12 +473,17 @@ void PollEvents(VideoEvents* events) {
 			break;
 		case SDL_KEYUP: vid.keyMod = event.key.keysym.mod; break;
 		case SDL_TEXTINPUT: VID_TranslateText(event.text.text, vid.keyMod, &events->keys); break;
+		case SDL_MOUSEMOTION:
+			vid.pointerMoved = SteadyClock::now();
+			MatchCursorToMode();
+			break;
 		case SDL_RENDER_TARGETS_RESET: vid.needsRedraw = true; break;
 		case SDL_RENDER_DEVICE_RESET: RecreateTextures(); break;
 		default: break;
 		}
 	}
 	SettleKeypadKey(events);
+	MatchCursorToMode();  // two seconds without motion hide it
 	if (const char* lost = VID_X11WindowLost()) events->lost = lost;
 }
 

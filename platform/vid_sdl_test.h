@@ -16,6 +16,7 @@ enum class KeyAction {
 	GameKey,           // the key goes to the game's queue
 	ToggleFullscreen,  // Alt+Enter, F11
 	Screenshot,        // F12
+	Pause,             // Pause: the port's pause goes on or off
 };
 
 struct KeyResult {
@@ -41,10 +42,9 @@ void VID_TranslateText(const char* utf8, Uint16 mod, std::vector<KeyCode>* keys)
 // pixels.
 int VID_BaseHeight(bool squarePixels);
 
-// The window's size in multiples of the base shape: requested (1..4) when
-// given, otherwise the largest multiple within 90 % of the usable desktop,
-// 1 to 4.
-int VID_DefaultScale(int usableW, int usableH, bool squarePixels, int requested);
+// The largest whole multiple of the base shape whose window, frame included,
+// fits the usable desktop; at least 1.
+int VID_FittingScale(int usableW, int usableH, bool squarePixels);
 
 // The largest rectangle of the picture's shape centred in the drawable.
 // False when the drawable has no area (a minimised window).

@@ -9,10 +9,12 @@
 
 #include "i_number.h"
 #include "i_script.h"
+#include "i_settings.h"
 
 namespace {
 
 constexpr int64_t kMaxFrame = 1000000000000;
+
 
 // Seconds since midnight, below 86400.
 bool ReadClock(const std::string& text, double* value, std::string* why) {
@@ -68,7 +70,8 @@ constexpr Option kOptions[] = {
     {"--help", Takes::Nothing},      {"--version", Takes::Nothing},       {"--script", Takes::Value},
     {"--record", Takes::Value},      {"--shot-dir", Takes::Value},        {"--clock", Takes::Value},
     {"--fps", Takes::Value},         {"--max-frames", Takes::Value},      {"--scale", Takes::Value},
-    {"--shot", Takes::Value},        {"--frame-digests", Takes::Value},
+    {"--shot", Takes::Value},        {"--frame-digests", Takes::Value},   {"--no-auto-pause", Takes::Nothing},
+    {"--config", Takes::Value},      {"--no-config", Takes::Nothing},
 };
 
 const Option* FindOption(const std::string& name) {
@@ -101,6 +104,9 @@ bool ApplyOption(const std::string& name, const std::string& value, CommandLine*
 	else if (name == "--square-pixels") m.video.squarePixels = true;
 	else if (name == "--fullscreen") m.video.fullscreen = true;
 	else if (name == "--help") out->help = true;
+	else if (name == "--no-auto-pause") out->autoPause = m.autoPause = false;
+	else if (name == "--no-config") out->noConfig = true;
+	else if (name == "--config") return path(&out->configPath.emplace());
 	else if (name == "--version") out->version = true;
 	else if (name == "--script") return path(&out->scriptPath.emplace());
 	else if (name == "--record") return path(&m.recordPath.emplace());
@@ -115,7 +121,7 @@ bool ApplyOption(const std::string& name, const std::string& value, CommandLine*
 		if (!I_ReadNumber(value, 1, kMaxFrame, &number, &why)) return bad();
 		m.maxFrames = number;
 	} else if (name == "--scale") {
-		if (!I_ReadNumber(value, 1, 4, &number, &why)) return bad();
+		if (!I_ReadNumber(value, 1, 100, &number, &why)) return bad();
 		m.video.scale = static_cast<int>(number);
 	} else if (name == "--shot") {
 		ShotRequest shot;
@@ -141,15 +147,20 @@ const char* UsageText() {
 	       "  --shot-dir DIR       where F12 saves screenshots (default: current directory)\n"
 	       "  --max-frames N       stop after N frames, exit status 3\n"
 	       "  --frame-digests FILE write a digest of the picture at every frame to FILE\n"
-	       "  --scale N            window size, N times 320 x 240 (1 to 4; default: fits the desktop)\n"
+	       "  --scale N            window size, N times 320 x 240 (default: the largest that fits)\n"
 	       "  --square-pixels      show the picture 16:10 with square pixels instead of 4:3\n"
 	       "  --fullscreen         start in fullscreen (Alt+Enter or F11 toggles)\n"
+	       "  --no-auto-pause      keep playing when the window loses the focus\n"
+	       "  --config FILE        read the settings from FILE (default: ~/.config/braxomel/braxomel.conf)\n"
+	       "  --no-config          read no settings file, and write none\n"
 	       "  -h, --help           show this help and exit\n"
 	       "  -V, --version        show the version and exit\n"
 	       "\n"
 	       "Keys in play: Left/Right move, Up turns clockwise if the piece would also fit\n"
 	       "one row higher, X turns clockwise, Z anticlockwise, Down drops one row, Space\n"
-	       "locks the piece, A wobble, S scroll, F flash, Esc quits. F12 saves a screenshot.\n"
+	       "settles the piece, A wobble, S scroll, F flash, Esc quits. Pause pauses,\n"
+	       "Alt+Enter or F11 toggles fullscreen, F12 saves a screenshot. A gamepad plays\n"
+	       "too (see the manual page).\n"
 	       "\n"
 	       "Exit status: 0 when the game ends (Esc, game over, window closed, a script's end,\n"
 	       "a signal); 1 when it could not do what was asked (a file that cannot be written,\n"
@@ -185,6 +196,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
 		}
 		if (!ApplyOption(name, value.value_or(""), out, error)) return false;
 	}
+	if (out->configPath && out->noConfig) {
+		*error = "--config and --no-config contradict each other";
+		return false;
+	}
 	std::string why;
 	if (!UsableDirectory(out->machine.shotDir, &why)) {
 		*error = "bad value for --shot-dir: " + out->machine.shotDir + ": " + why;
@@ -193,12 +208,35 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
 	return true;
 }
 
+void ApplySettings(CommandLine* commandLine, std::vector<std::string>* warnings) {
+	if (commandLine->noConfig) return;
+	const std::string path = commandLine->configPath ? *commandLine->configPath : I_SettingsPath();
+	if (path.empty()) return;  // no home to keep it in
+	MachineConfig& m = commandLine->machine;
+	m.settingsPath = path;
+	// The player's own file may well not exist yet; one named by hand should.
+	std::error_code ignored;
+	if (commandLine->configPath && !std::filesystem::exists(path, ignored))
+		warnings->push_back(path + ": no such settings file; the defaults are used, and it is made when "
+		                           "fullscreen is changed");
+	const Settings settings = I_ReadSettings(path, warnings);
+	if (!m.video.scale) m.video.scale = settings.scale;
+	// These options can only switch on what the file may have switched on.
+	m.video.fullscreen = m.video.fullscreen || settings.fullscreen.value_or(false);
+	m.video.squarePixels = m.video.squarePixels || settings.squarePixels.value_or(false);
+	if (!commandLine->autoPause && settings.autoPause) m.autoPause = *settings.autoPause;
+	commandLine->settingsFps = settings.fps;
+	m.padRepeat.delayMs = settings.repeatDelayMs.value_or(m.padRepeat.delayMs);
+	m.padRepeat.rate = settings.repeatRate.value_or(m.padRepeat.rate);
+}
+
 void SettleClockAndRate(CommandLine* commandLine, std::string* warning) {
 	MachineConfig& m = commandLine->machine;
 	const Script none;
 	const Script& script = m.script ? *m.script : none;
 	m.startClock = commandLine->clock ? commandLine->clock : script.clock;
-	m.fps = commandLine->fps ? *commandLine->fps : script.fps ? *script.fps : 35;
+	// A recording's own rate beats the player's everyday one.
+	m.fps = commandLine->fps ? *commandLine->fps : script.fps ? *script.fps : commandLine->settingsFps.value_or(35);
 	std::string differing;
 	if (commandLine->clock && script.clock && *commandLine->clock != *script.clock) differing = "--clock";
 	if (commandLine->fps && script.fps && *commandLine->fps != *script.fps)

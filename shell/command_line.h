@@ -8,11 +8,15 @@
 
 struct CommandLine {
 	MachineConfig machine;
-	// What the options said about the clock and the rate, before the script's
-	// own lines are weighed against them.
+	// What the options said about the clock, the rate and the pause, before
+	// the script's own lines and the settings file are weighed against them.
 	std::optional<double> clock;
 	std::optional<int> fps;
+	std::optional<bool> autoPause;
 	std::optional<std::string> scriptPath;
+	std::optional<std::string> configPath;  // --config
+	bool noConfig = false;                  // --no-config
+	std::optional<int> settingsFps;         // the settings file's rate
 	bool help = false;
 	bool version = false;
 };
@@ -27,8 +31,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
 // as it was made.
 bool ApplyScript(CommandLine* commandLine, std::string* error, std::string* warning);
 
+// Reads the settings file (--config's, or the player's own unless
+// --no-config) under the options: an option wins over the file. Each bad
+// line of the file adds a warning; a setting never stops the game.
+void ApplySettings(CommandLine* commandLine, std::vector<std::string>* warnings);
+
 // The clock and the rate of a run: an option wins over the script's own
-// line, which wins over the default (the time of day; 35 frames a second).
+// line, which wins over the settings file's rate and then the default (the
+// time of day; 35 frames a second).
 void SettleClockAndRate(CommandLine* commandLine, std::string* warning);
 
 const char* UsageText();

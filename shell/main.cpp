@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
 		std::printf("braxomel %s\n", BRAXOMEL_VERSION);
 		return kExitDone;
 	}
+	std::vector<std::string> warnings;
+	ApplySettings(&commandLine, &warnings);
+	for (const std::string& line : warnings) Say(line);
 	if (!ApplyScript(&commandLine, &error, &warning)) {
 		Say(error);
 		return kExitUsage;

@@ -90,6 +90,6 @@ appstreamcli validate-tree --no-net "$root" || fail "appstreamcli refuses the in
 	fail "the packaged program does not say it is version $version"
 printf 'clock 1000\n0 Enter\nend 200\n' >"$work/script.txt"
 status=0
-"$root/usr/games/braxomel" --headless --script "$work/script.txt" || status=$?
+XDG_CONFIG_HOME="$work/config" "$root/usr/games/braxomel" --headless --script "$work/script.txt" || status=$?
 [ "$status" = 0 ] || fail "the packaged program exits with status $status on a short script"
 echo "package test: passed"

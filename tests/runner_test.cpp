@@ -49,7 +49,7 @@ TEST(Runner, BadOptionsExit2NamingTheOption) {
 	    {{"--fps", "0"}, "--fps"},
 	    {{"--fps", "1001"}, "--fps"},
 	    {{"--fps", "3x"}, "--fps"},
-	    {{"--scale", "9"}, "--scale"},
+	    {{"--scale", "0"}, "--scale"},
 	    {{"--shot", "x"}, "--shot"},
 	    {{"--shot", "3:"}, "--shot"},
 	    {{"--clock", "86400"}, "--clock"},

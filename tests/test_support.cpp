@@ -18,6 +18,20 @@
 
 extern char** environ;
 
+namespace {
+
+// The programs the tests run read no player's settings file, and write
+// none: their settings folder is one of the test's own, empty at the start.
+const bool kPrivateSettings = [] {
+	const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+	                                  ("braxomel-test-" + std::to_string(getpid())) / "config";
+	std::filesystem::remove_all(dir);
+	setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+	return true;
+}();
+
+}  // namespace
+
 void StartTestMachine(const MachineConfig& config, bool graphicsMode) {
 	std::string error;
 	if (!I_StartMachine(config, &error)) {

@@ -80,34 +80,29 @@ TEST(VidSdlGeometry, NoDestinationForAnEmptyDrawable) {
 struct ScaleCase {
 	int usableW, usableH;
 	bool squarePixels;
-	int requested;
 	int scale;
 };
 
-TEST(VidSdlGeometry, DefaultScaleFitsTheDesktop) {
+// The window and its frame (16 pixels across, 48 down) fit the usable desktop.
+TEST(VidSdlGeometry, FittingScaleIsTheLargestThatFits) {
 	const ScaleCase cases[] = {
-	    {1920, 1040, false, 0, 3},  // 4x (1280 x 960) would crowd a 1080p desktop
-	    {1920, 1040, true, 0, 4},   // 1280 x 800 fits
-	    {1280, 1024, false, 0, 3},
-	    {1366, 728, false, 0, 2},
-	    {800, 560, false, 0, 2},
-	    {640, 480, false, 0, 1},
-	    {3840, 2100, false, 0, 4},  // never above 4x
-	    {7680, 4320, false, 0, 4},
-	    {200, 150, false, 0, 1},  // never below 1x
-	    {0, 0, false, 0, 1},      // desktop size unknown
-	    {1067, 800, false, 0, 3},  // 960 x 720 is just within 90 % both ways
-	    {1066, 800, false, 0, 2},  // a pixel too narrow
-	    {1200, 799, false, 0, 2},  // a pixel too low
-	    {1920, 1040, false, 1, 1},  // asked for: used as it stands
-	    {640, 480, false, 4, 4},
-	    {1920, 1040, false, 2, 2},
-	    {1920, 1040, false, 9, 4},  // too large a request is held at 4x
+	    {1920, 1040, false, 4},  // 1280 x 960 on a 1080p desktop with a panel
+	    {1920, 1040, true, 4},   // 1280 x 800
+	    {1280, 1024, false, 3},  // 1280 wide leaves no room for the borders
+	    {1366, 728, false, 2},
+	    {1024, 768, false, 3},   // 960 x 720 with its title bar, exactly
+	    {1024, 767, false, 2},   // a pixel too low
+	    {976, 800, false, 3},
+	    {975, 800, false, 2},    // a pixel too narrow
+	    {640, 480, false, 1},
+	    {3840, 2100, false, 8},  // no cap: 2560 x 1920
+	    {7680, 4320, false, 17},
+	    {200, 150, false, 1},    // never below 1x
+	    {0, 0, false, 1},
 	};
 	for (const ScaleCase& c : cases) {
-		SCOPED_TRACE(std::to_string(c.usableW) + "x" + std::to_string(c.usableH) +
-		             (c.squarePixels ? " square" : "") + " requested " + std::to_string(c.requested));
-		EXPECT_EQ(VID_DefaultScale(c.usableW, c.usableH, c.squarePixels, c.requested), c.scale);
+		SCOPED_TRACE(std::to_string(c.usableW) + "x" + std::to_string(c.usableH) + (c.squarePixels ? " square" : ""));
+		EXPECT_EQ(VID_FittingScale(c.usableW, c.usableH, c.squarePixels), c.scale);
 	}
 }
 
@@ -491,6 +486,8 @@ TEST(VidSdlKeys, KeyDownTable) {
 	    {"F12", SDLK_F12, kNoMod, false, Screenshot, 0, 0},
 	    {"Shift+F12", SDLK_F12, KMOD_LSHIFT, false, Screenshot, 0, 0},
 	    {"F12 held", SDLK_F12, kNoMod, true, None, 0, 0},
+	    {"Pause", SDLK_PAUSE, kNoMod, false, Pause, 0, 0},
+	    {"Pause held", SDLK_PAUSE, kNoMod, true, None, 0, 0},
 	    // Shortcuts are not for the game.
 	    {"Ctrl+Enter", SDLK_RETURN, KMOD_LCTRL, false, None, 0, 0},
 	    {"Ctrl+Alt+Enter", SDLK_RETURN, KMOD_LCTRL | KMOD_LALT, false, None, 0, 0},

@@ -8,44 +8,11 @@
 set -euo pipefail
 
 game=$1
-work=$(mktemp -d)
-pids=()
-keep=${KEEP_WINDOW_TEST:-} # set it to keep the pictures for a look
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; [ -n "$keep" ] || rm -rf "$work"' EXIT
+test_name="window test"
+source "$(dirname "$0")/window_support.sh"
 
-fail() {
-	echo "window test: $*" >&2
-	exit 1
-}
-
-# A private X server on a free display, and a window manager on it.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-	[ -s "$work/display" ] && break
-	sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-	xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-	sleep 0.1
-done
-
-game_window() { xdotool search --sync --onlyvisible --name '^BRAXOMEL$' | head -n1; }
-
-# Waits until the program has reached a frame: its shot of that frame exists
-# (written right after the frame was shown). Gives up after a minute.
-wait_for() {
-	for _ in $(seq 1200); do
-		[ -e "$1" ] && return 0
-		sleep 0.05
-	done
-	fail "gave up waiting for $1"
-}
+start_x 1280x1024 main
+export DISPLAY=$x_display
 
 # Red + green + blue of one pixel of a picture, 0 to 765.
 brightness() {
@@ -63,8 +30,8 @@ shots=()
 for f in $(seq 100 1500); do shots+=(--shot "$f:$work/win-$f.png"); done
 "$game" --clock 30000 --record "$work/session.txt" "${shots[@]}" 2>"$work/game.err" &
 game_pid=$!
-window=$(game_window)
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+window=$(game_window "$game_pid")
+timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_for "$work/win-101.png" # the title is done: the selection shows
 xdotool key Return
 wait_for "$work/win-120.png"
@@ -99,8 +66,8 @@ cmp "$work/win-$last.png" "$work/replay.png" || fail "the replay differs from th
 # --- SIGTERM leaves a complete recording ---------------------------------
 "$game" --clock 30000 --record "$work/cut.txt" --shot "20:$work/cut-20.png" --shot "40:$work/cut-40.png" &
 game_pid=$!
-window=$(game_window)
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+window=$(game_window "$game_pid")
+timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_for "$work/cut-20.png"
 xdotool key a b Left
 wait_for "$work/cut-40.png"
@@ -134,7 +101,7 @@ check_display_lost() { # what recording errors status
 # The window killed from outside: its connection to the X server is closed.
 "$game" --clock 30000 --record "$work/killed.txt" --shot "20:$work/killed-20.png" 2>"$work/killed.err" &
 game_pid=$!
-window=$(game_window)
+window=$(game_window "$game_pid")
 wait_for "$work/killed-20.png"
 xdotool windowkill "$window"
 status=0
@@ -142,16 +109,9 @@ wait "$game_pid" || status=$?
 check_display_lost "a killed window" "$work/killed.txt" "$work/killed.err" "$status"
 
 # The X server itself stops.
-exec 4>"$work/display2"
-Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb2.log" 2>&1 &
-server=$!
-pids+=($server)
-for _ in $(seq 100); do
-	[ -s "$work/display2" ] && break
-	sleep 0.1
-done
-[ -s "$work/display2" ] || fail "the second Xvfb did not start"
-DISPLAY=":$(head -n1 "$work/display2")" "$game" --clock 30000 --record "$work/gone.txt" \
+start_x 800x600 second bare
+server=$x_pid
+DISPLAY=$x_display "$game" --clock 30000 --record "$work/gone.txt" \
 	--shot "20:$work/gone-20.png" 2>"$work/gone.err" &
 game_pid=$!
 wait_for "$work/gone-20.png"
@@ -167,8 +127,8 @@ printf 'clock 2000\nfps 70\n0 Enter\n0 Space\n600 Enter\n' >"$work/over.txt"
 mkdir "$work/f12"
 "$game" --script "$work/over.txt" --shot-dir "$work/f12" --shot "300:$work/over-300.png" &
 game_pid=$!
-window=$(game_window)
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+window=$(game_window "$game_pid")
+timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_for "$work/over-300.png" # "GAME OVER" is up
 xdotool key F12
 for _ in $(seq 200); do
@@ -192,8 +152,8 @@ convert "$work/over-300.png" -format '%c' histogram:info: >"$work/over.hist"
 printf 'clock 3000\n0 Enter\nend 2000\n' >"$work/full.txt"
 "$game" --script "$work/full.txt" --shot "110:$work/full-110.png" --shot "200:$work/full-200.png" &
 game_pid=$!
-window=$(game_window)
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+window=$(game_window "$game_pid")
+timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_for "$work/full-110.png"
 xdotool key F11
 wait_for "$work/full-200.png" # the window has had frames to settle at its new size

@@ -1,0 +1,137 @@
+#include "i_gamepad.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// The four directions, each held by its d-pad button or by the stick.
+enum Direction { kUp, kDown, kLeft, kRight, kDirections, kNoDirection = kDirections };
+
+constexpr KeyCode kDirectionKeys[kDirections] = {{0, Scan::Up}, {0, Scan::Down}, {0, Scan::Left}, {0, Scan::Right}};
+
+struct Held {
+	bool pad = false;    // by the d-pad
+	bool stick = false;  // by the stick
+	bool Any() const { return pad || stick; }
+};
+
+// As on a PC keyboard only the direction pressed last repeats: Left held
+// and then Right gives Right's repeats alone, never the two in turn, and
+// once that one is let go nothing repeats until a direction is pressed.
+struct Pad {
+	Held held[kDirections];
+	int repeating = kNoDirection;
+	int64_t since = 0;  // the frame it was pressed
+	int64_t next = 0;   // its next repeat, counted from 0
+};
+
+PadRepeat repeat;
+int framesPerSecond = 35;
+int64_t frame = 0;
+std::map<int32_t, Pad> pads;
+
+// A button's key; none for the d-pad, the stick, Guide and removal.
+bool ButtonKey(PadControl control, KeyCode* key) {
+	switch (control) {
+	case PadControl::South: *key = {' ', 0}; return true;
+	case PadControl::East: *key = {'x', 0}; return true;
+	case PadControl::West: *key = {'z', 0}; return true;
+	case PadControl::North: *key = {'f', 0}; return true;
+	case PadControl::Start: *key = {13, 0}; return true;
+	case PadControl::Back: *key = {27, 0}; return true;
+	case PadControl::LeftShoulder: *key = {'a', 0}; return true;
+	case PadControl::RightShoulder: *key = {'s', 0}; return true;
+	default: return false;
+	}
+}
+
+// The stick along one axis, value towards the direction: beyond the dead
+// zone it takes hold, and it lets go only back within kStickLetGo.
+bool StickHolds(bool holding, int value) { return value > (holding ? kStickLetGo : kStickDeadZone); }
+
+// A direction held by one source or the other; the key comes when the
+// first source takes hold, and the direction becomes the one that repeats.
+void Hold(Pad& pad, int direction, bool Held::*source, bool down, std::vector<KeyCode>* keys) {
+	Held& held = pad.held[direction];
+	const bool before = held.Any();
+	held.*source = down;
+	if (before == held.Any()) return;
+	if (held.Any()) {
+		if (keys) keys->push_back(kDirectionKeys[direction]);
+		pad.repeating = direction;
+		pad.since = frame;
+		pad.next = 0;
+	} else if (pad.repeating == direction) {
+		pad.repeating = kNoDirection;
+	}
+}
+
+void Take(const PadEvent& event, std::vector<KeyCode>* keys, bool* pause) {
+	Pad& pad = pads[event.pad];
+	const bool down = event.value != 0;
+	const auto stick = [&](Direction d, int towards) {
+		Hold(pad, d, &Held::stick, StickHolds(pad.held[d].stick, towards), keys);
+	};
+	switch (event.control) {
+	case PadControl::Up: Hold(pad, kUp, &Held::pad, down, keys); break;
+	case PadControl::Down: Hold(pad, kDown, &Held::pad, down, keys); break;
+	case PadControl::Left: Hold(pad, kLeft, &Held::pad, down, keys); break;
+	case PadControl::Right: Hold(pad, kRight, &Held::pad, down, keys); break;
+	case PadControl::StickX:
+		stick(kLeft, -event.value);
+		stick(kRight, event.value);
+		break;
+	case PadControl::StickY:
+		stick(kUp, -event.value);
+		stick(kDown, event.value);
+		break;
+	case PadControl::Guide:
+		if (down) *pause = true;
+		break;
+	case PadControl::Removed: pads.erase(event.pad); break;
+	default: {
+		KeyCode key{};
+		if (down && keys && ButtonKey(event.control, &key)) keys->push_back(key);
+		break;
+	}
+	}
+}
+
+// The frame, counted from the press, of repeat n (from 0): the first frame
+// at or after delayMs + n / rate seconds, in whole numbers so that no
+// rounding moves a repeat, and never the press's own frame.
+int64_t RepeatFrame(int64_t n) {
+	const int64_t perSecond = repeat.rate;
+	const int64_t due = (std::max(repeat.delayMs, 0) * perSecond + 1000 * n) * framesPerSecond;
+	return std::max<int64_t>(1, (due + 1000 * perSecond - 1) / (1000 * perSecond));
+}
+
+// One repeat at most a frame: a rate faster than the frames gives one every
+// frame, as a keyboard typing into a slower machine would.
+void Repeat(Pad& pad, std::vector<KeyCode>* keys) {
+	if (pad.repeating == kNoDirection || repeat.rate <= 0) return;
+	const int64_t held = frame - pad.since;
+	if (held < RepeatFrame(pad.next)) return;
+	keys->push_back(kDirectionKeys[pad.repeating]);
+	while (RepeatFrame(pad.next) <= held) pad.next++;
+}
+
+}  // namespace
+
+void I_ResetPads(const PadRepeat& newRepeat, int fps) {
+	repeat = newRepeat;
+	framesPerSecond = std::max(fps, 1);
+	frame = 0;
+	pads.clear();
+}
+
+void I_PadFrame(const std::vector<PadEvent>& events, std::vector<KeyCode>* keys, bool* pause) {
+	frame++;
+	for (const PadEvent& event : events) Take(event, keys, pause);
+	for (auto& [number, pad] : pads) Repeat(pad, keys);
+}
+
+void I_PadPaused(const std::vector<PadEvent>& events, bool* pause) {
+	for (const PadEvent& event : events) Take(event, nullptr, pause);
+}

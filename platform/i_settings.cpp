@@ -1,0 +1,349 @@
+#include "i_settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+#include "i_file.h"
+#include "i_number.h"
+
+namespace {
+
+constexpr size_t kMaxLineLength = 1000;
+constexpr size_t kMaxFileBytes = 64 << 10;
+constexpr size_t kMaxWarnings = 10;
+constexpr int kMaxLinkHops = 40;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// One key: a flag (true or false) or a whole number from low to high.
+struct Key {
+	const char* name;
+	std::optional<bool> Settings::*flag;
+	std::optional<int> Settings::*number;
+	int low, high;
+};
+
+// A scale of 100 is past any screen, so nothing larger needs reading.
+constexpr Key kKeys[] = {
+    {kSettingScale, nullptr, &Settings::scale, 1, 100},
+    {kSettingFullscreen, &Settings::fullscreen, nullptr, 0, 0},
+    {kSettingSquarePixels, &Settings::squarePixels, nullptr, 0, 0},
+    {kSettingAutoPause, &Settings::autoPause, nullptr, 0, 0},
+    {kSettingFps, nullptr, &Settings::fps, 1, 1000},
+    {kSettingRepeatDelayMs, nullptr, &Settings::repeatDelayMs, 100, 2000},
+    {kSettingRepeatRate, nullptr, &Settings::repeatRate, 1, 50},
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Quoted(std::string_view text) {
+	// Appended piece by piece: g++ 12 warns falsely about "\"" + string.
+	std::string quoted(1, '"');
+	quoted.append(text);
+	quoted.push_back('"');
+	return quoted;
+}
+
+std::string_view Trimmed(std::string_view text) {
+	while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+	while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+	return text;
+}
+
+// The first fault in the line's bytes, or empty. Bytes from 0x80 up pass,
+// so a comment may be written in any language.
+std::string CheckBytes(std::string_view line) {
+	if (line.size() > kMaxLineLength)
+		return "line is longer than " + std::to_string(kMaxLineLength) + " characters";
+	for (const char c : line) {
+		const unsigned char byte = static_cast<unsigned char>(c);
+		if (byte == 0) return "NUL byte";
+		if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+			char hex[8];
+			std::snprintf(hex, sizeof hex, "0x%02X", byte);
+			return std::string("control character ") + hex;
+		}
+	}
+	return {};
+}
+
+// A line's parts, as offsets into it. key is empty for a blank or comment
+// line. Without a value, valueBegin and valueEnd are both the comment's
+// offset.
+struct LineParts {
+	std::string_view key, value;
+	size_t equals = 0, valueBegin = 0, valueEnd = 0;
+	size_t comment = 0;  // where the '#' is, or the line's length
+};
+
+// False with why when the line is not "key = value", a comment or blank.
+bool SplitLine(std::string_view line, LineParts* parts, std::string* why) {
+	*why = CheckBytes(line);
+	if (!why->empty()) return false;
+	*parts = LineParts{};
+	parts->comment = std::min(line.find('#'), line.size());
+	const std::string_view body = line.substr(0, parts->comment);
+	if (Trimmed(body).empty()) return true;
+	parts->equals = body.find('=');
+	if (parts->equals != std::string_view::npos) parts->key = Trimmed(body.substr(0, parts->equals));
+	if (parts->key.empty()) {
+		*why = "expected \"key = value\"";
+		return false;
+	}
+	size_t begin = parts->equals + 1, end = parts->comment;
+	while (begin < end && IsBlank(line[begin])) begin++;
+	while (end > begin && IsBlank(line[end - 1])) end--;
+	if (begin == end) begin = end = parts->comment;
+	parts->valueBegin = begin;
+	parts->valueEnd = end;
+	parts->value = line.substr(begin, end - begin);
+	return true;
+}
+
+// Sets the line's key in settings; on a fault leaves settings alone.
+bool ApplyLine(const LineParts& parts, Settings* settings, std::string* why) {
+	const std::string name(parts.key);
+	for (const Key& key : kKeys) {
+		if (name != key.name) continue;
+		if (parts.value.empty()) {
+			*why = name + " needs a value";
+			return false;
+		}
+		if (key.flag) {
+			if (parts.value != "true" && parts.value != "false") {
+				*why = name + " " + Quoted(parts.value) + " is not true or false";
+				return false;
+			}
+			settings->*key.flag = parts.value == "true";
+			return true;
+		}
+		int64_t number = 0;
+		if (!I_ReadNumber(parts.value, key.low, key.high, &number, why)) {
+			*why = name + " " + *why;
+			return false;
+		}
+		settings->*key.number = static_cast<int>(number);
+		return true;
+	}
+	*why = "unknown setting " + Quoted(parts.key);
+	return false;
+}
+
+// Calls line(number, begin, end) for each line, end before its line end. A
+// byte-order mark is not part of the first line.
+template <class Line>
+void ForEachLine(const std::string& text, Line line) {
+	size_t number = 0;
+	size_t start = std::string_view(text).substr(0, 3) == kByteOrderMark ? 3 : 0;
+	while (start < text.size()) {
+		number++;
+		size_t end = std::min(text.find('\n', start), text.size());
+		const size_t next = end + 1;
+		if (end > start && text[end - 1] == '\r') end--;
+		line(number, start, end);
+		start = next;
+	}
+}
+
+enum class ReadResult { kRead, kMissing, kFailed };
+
+// The whole text of the file, or why it cannot be had. Opened without
+// blocking and then refused unless regular, so a pipe or a device at the
+// path cannot stall the start.
+ReadResult ReadText(const std::string& path, std::string* text, std::string* why) {
+	const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+	if (fd < 0) {
+		if (errno == ENOENT) return ReadResult::kMissing;
+		*why = std::strerror(errno);
+		return ReadResult::kFailed;
+	}
+	const auto fail = [&](const std::string& reason) {
+		close(fd);
+		*why = reason;
+		return ReadResult::kFailed;
+	};
+	struct stat info {};
+	if (fstat(fd, &info) != 0) return fail(std::strerror(errno));
+	if (S_ISDIR(info.st_mode)) return fail(std::strerror(EISDIR));
+	if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+	const std::string tooBig = "larger than " + std::to_string(kMaxFileBytes >> 10) + " KiB";
+	if (static_cast<uint64_t>(info.st_size) > kMaxFileBytes) return fail(tooBig);
+	// Read with the bound as well: the file may grow while it is read.
+	text->clear();
+	char chunk[16384];
+	while (true) {
+		const ssize_t got = read(fd, chunk, sizeof chunk);
+		if (got < 0 && errno == EINTR) continue;
+		if (got < 0) return fail(std::strerror(errno));
+		if (got == 0) break;
+		if (text->size() + static_cast<size_t>(got) > kMaxFileBytes) return fail(tooBig);
+		text->append(chunk, static_cast<size_t>(got));
+	}
+	close(fd);
+	if (text->find('\0') != std::string::npos) {
+		*why = "not a text file";
+		return ReadResult::kFailed;
+	}
+	return ReadResult::kRead;
+}
+
+// Where a chain of symbolic links at path ends; path itself when it is none.
+bool FollowLinks(const std::string& path, std::string* target, std::string* why) {
+	std::filesystem::path at = path;
+	std::error_code error;
+	for (int hop = 0; std::filesystem::is_symlink(at, error); hop++) {
+		if (hop == kMaxLinkHops) {
+			*why = std::strerror(ELOOP);
+			return false;
+		}
+		const std::filesystem::path to = std::filesystem::read_symlink(at, error);
+		if (error) {
+			*why = error.message();
+			return false;
+		}
+		at = to.is_absolute() ? to : at.parent_path() / to;
+	}
+	*target = at.string();
+	return true;
+}
+
+// Makes the folders above path that are missing.
+bool MakeFolders(const std::string& path, std::string* why) {
+	const size_t last = path.rfind('/');
+	if (last == std::string::npos || last == 0) return true;
+	for (size_t slash = path.find('/', 1); slash != std::string::npos && slash <= last;
+	     slash = path.find('/', slash + 1)) {
+		const std::string folder = path.substr(0, slash);
+		struct stat info {};
+		if (folder.back() == '/' || (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) continue;
+		if (mkdir(folder.c_str(), 0700) == 0) continue;
+		const int saved = errno;
+		if (saved == EEXIST && stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+		*why = "cannot make the folder " + folder + ": " + std::strerror(saved);
+		return false;
+	}
+	return true;
+}
+
+// The line with its value replaced. The indent, the spacing around '=' and
+// the comment stay; a line without a value gets the file's usual spacing.
+std::string Rewritten(std::string_view line, const LineParts& parts, const std::string& value) {
+	if (parts.valueBegin < parts.valueEnd)
+		return std::string(line.substr(0, parts.valueBegin)) + value + std::string(line.substr(parts.valueEnd));
+	std::string out(line.substr(0, parts.equals + 1));
+	if (parts.equals > 0 && IsBlank(line[parts.equals - 1])) out += ' ';
+	out += value;
+	if (parts.comment < line.size()) out += " " + std::string(line.substr(parts.comment));
+	return out;
+}
+
+// The text with key set to value: its last line rewritten, or a line added.
+std::string WithSetting(const std::string& text, const std::string& key, const std::string& value) {
+	size_t begin = 0, end = 0;
+	LineParts found;
+	bool any = false;
+	ForEachLine(text, [&](size_t, size_t lineBegin, size_t lineEnd) {
+		LineParts parts;
+		std::string why;
+		const std::string_view line(text.data() + lineBegin, lineEnd - lineBegin);
+		if (!SplitLine(line, &parts, &why) || parts.key != key) return;
+		begin = lineBegin;
+		end = lineEnd;
+		found = parts;
+		any = true;
+	});
+	if (any) {
+		const std::string_view line(text.data() + begin, end - begin);
+		return text.substr(0, begin) + Rewritten(line, found, value) + text.substr(end);
+	}
+	// A new line ends as the file's lines do.
+	const size_t newline = text.find('\n');
+	const bool crlf = newline != std::string::npos && newline > 0 && text[newline - 1] == '\r';
+	const std::string lineEnd = crlf ? "\r\n" : "\n";
+	std::string out = text;
+	if (!out.empty() && out.back() != '\n') out += lineEnd;
+	return out + key + " = " + value + lineEnd;
+}
+
+// A trailing slash would double in the path shown to the player.
+std::string Under(std::string folder, const char* rest) {
+	while (!folder.empty() && folder.back() == '/') folder.pop_back();
+	return folder + "/" + rest;
+}
+
+}  // namespace
+
+std::string I_SettingsPath() {
+	const char* config = std::getenv("XDG_CONFIG_HOME");
+	if (config && config[0] == '/') return Under(config, "braxomel/braxomel.conf");
+	const char* home = std::getenv("HOME");
+	if (home && home[0]) return Under(home, ".config/braxomel/braxomel.conf");
+	return {};
+}
+
+Settings I_ParseSettings(const std::string& text, const std::string& path, std::vector<std::string>* warnings) {
+	Settings settings;
+	size_t bad = 0;
+	ForEachLine(text, [&](size_t number, size_t begin, size_t end) {
+		LineParts parts;
+		std::string why;
+		const std::string_view line(text.data() + begin, end - begin);
+		if (SplitLine(line, &parts, &why) && (parts.key.empty() || ApplyLine(parts, &settings, &why))) return;
+		if (++bad <= kMaxWarnings && warnings)
+			warnings->push_back(path + ":" + std::to_string(number) + ": " + why);
+	});
+	const size_t hidden = bad > kMaxWarnings ? bad - kMaxWarnings : 0;
+	if (hidden > 0 && warnings)
+		warnings->push_back(path + ": " + std::to_string(hidden) + " more bad line" + (hidden > 1 ? "s" : "") +
+		                    " not shown");
+	return settings;
+}
+
+Settings I_ReadSettings(const std::string& path, std::vector<std::string>* warnings) {
+	std::string text, why;
+	switch (ReadText(path, &text, &why)) {
+	case ReadResult::kRead: return I_ParseSettings(text, path, warnings);
+	case ReadResult::kMissing: return {};
+	case ReadResult::kFailed: break;
+	}
+	if (warnings) warnings->push_back("cannot read " + path + ": " + why);
+	return {};
+}
+
+bool I_WriteSetting(const std::string& path, const std::string& key, const std::string& value, std::string* error) {
+	const auto fail = [&](const std::string& message) {
+		if (error) *error = message;
+		return false;
+	};
+	if (path.empty()) return fail("cannot write the settings: there is no settings file (no HOME)");
+	// The line written must read back as this setting, and only it.
+	const std::string newLine = key + " = " + value;
+	LineParts parts;
+	Settings unused;
+	std::string why;
+	if (!SplitLine(newLine, &parts, &why)) return fail("cannot write " + path + ": " + why);
+	if (parts.key != key || parts.value != value)
+		return fail("cannot write " + path + ": bad setting " + Quoted(newLine));
+	if (!ApplyLine(parts, &unused, &why)) return fail("cannot write " + path + ": " + why);
+
+	// The folders first: where one is missing, so is the file, and a file
+	// in a folder's place is named as such.
+	std::string target;
+	if (!FollowLinks(path, &target, &why)) return fail("cannot write " + path + ": " + why);
+	if (!MakeFolders(target, &why)) return fail("cannot write " + target + ": " + why);
+	std::string text;
+	if (ReadText(target, &text, &why) == ReadResult::kFailed) return fail("cannot read " + target + ": " + why);
+	const std::string updated = WithSetting(text, key, value);
+	if (updated == text) return true;
+	std::string written;
+	if (!I_WriteFileAtomically(target, updated.data(), updated.size(), &written)) return fail(written);
+	return true;
+}

@@ -1,0 +1,94 @@
+// The window library's keys as the PC's: the keyboard's navigation and
+// function keys as extended keys, typed text as characters, and the port's
+// own keys (fullscreen, screenshot, pause) set apart from the game's.
+#include "vid_sdl_test.h"
+
+namespace {
+
+constexpr Uint16 kCtrl = KMOD_CTRL;
+constexpr Uint16 kAlt = KMOD_ALT;
+constexpr Uint16 kGui = KMOD_GUI;
+
+KeyResult GameKey(uint8_t ch, uint8_t scan) { return {KeyAction::GameKey, KeyCode{ch, scan}}; }
+
+KeyResult PortKey(KeyAction action, bool repeat) {
+	// A port key acts once per press: a held F11 must not flicker the window.
+	return repeat ? KeyResult{} : KeyResult{action, {}};
+}
+
+// The PC's scan code of a navigation or function key; 0 for any other key.
+uint8_t ExtendedScan(SDL_Keycode keycode) {
+	switch (keycode) {
+	case SDLK_UP: return Scan::Up;
+	case SDLK_DOWN: return Scan::Down;
+	case SDLK_LEFT: return Scan::Left;
+	case SDLK_RIGHT: return Scan::Right;
+	case SDLK_HOME: return Scan::Home;
+	case SDLK_END: return Scan::End;
+	case SDLK_PAGEUP: return Scan::PgUp;
+	case SDLK_PAGEDOWN: return Scan::PgDn;
+	case SDLK_INSERT: return Scan::Ins;
+	case SDLK_DELETE: return Scan::Del;
+	default: break;
+	}
+	if (keycode >= SDLK_F1 && keycode <= SDLK_F10)
+		return static_cast<uint8_t>(Scan::F1 + (keycode - SDLK_F1));
+	return 0;
+}
+
+// The keypad's keys as navigation keys (Num Lock off); 0 for 5 and the rest.
+uint8_t KeypadScan(SDL_Keycode keycode) {
+	switch (keycode) {
+	case SDLK_KP_8: return Scan::Up;
+	case SDLK_KP_2: return Scan::Down;
+	case SDLK_KP_4: return Scan::Left;
+	case SDLK_KP_6: return Scan::Right;
+	case SDLK_KP_7: return Scan::Home;
+	case SDLK_KP_1: return Scan::End;
+	case SDLK_KP_9: return Scan::PgUp;
+	case SDLK_KP_3: return Scan::PgDn;
+	case SDLK_KP_0: return Scan::Ins;
+	case SDLK_KP_PERIOD: return Scan::Del;
+	default: return 0;
+	}
+}
+
+}  // namespace
+
+KeyResult VID_TranslateKeyDown(SDL_Keycode keycode, Uint16 mod, bool repeat) {
+	const bool enter = keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER;
+	if (enter && (mod & kAlt) && !(mod & (kCtrl | kGui)))
+		return PortKey(KeyAction::ToggleFullscreen, repeat);
+	if (keycode == SDLK_F11) return PortKey(KeyAction::ToggleFullscreen, repeat);
+	if (keycode == SDLK_F12) return PortKey(KeyAction::Screenshot, repeat);
+	// The PC's Pause key never reached the keyboard buffer either.
+	if (keycode == SDLK_PAUSE) return PortKey(KeyAction::Pause, repeat);
+	// Shortcuts of the desktop and the window manager are not typing.
+	if (mod & (kCtrl | kAlt | kGui)) return {};
+
+	if (enter) return GameKey(13, 0);
+	if (keycode == SDLK_ESCAPE) return GameKey(27, 0);
+	if (keycode == SDLK_BACKSPACE) return GameKey(8, 0);
+	if (keycode == SDLK_TAB) return GameKey(9, 0);
+	if (const uint8_t scan = ExtendedScan(keycode)) return GameKey(0, scan);
+	if (const uint8_t scan = KeypadScan(keycode)) {
+		KeyResult result = GameKey(0, scan);
+		result.yieldsToText = true;
+		return result;
+	}
+	return {};
+}
+
+void VID_TranslateText(const char* utf8, Uint16 mod, std::vector<KeyCode>* keys) {
+	// AltGr types characters on many layouts; it shows as right Alt (or the
+	// mode key), and on some systems as Ctrl together with right Alt.
+	const bool altGr = (mod & (KMOD_RALT | KMOD_MODE)) && !(mod & KMOD_LALT);
+	if ((mod & (KMOD_LALT | kGui)) || ((mod & kCtrl) && !altGr)) return;
+	// Every byte of a non-ASCII character is 128 or above, so skipping those
+	// bytes skips whole characters.
+	for (const char* p = utf8; *p; p++) {
+		const auto c = static_cast<unsigned char>(*p);
+		if (c >= 32 && c <= 126) keys->push_back(KeyCode{c, 0});
+	}
+}
+

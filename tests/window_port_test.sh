@@ -1,0 +1,148 @@
+#!/bin/bash
+# The port's manners in a real window under Xvfb and openbox, driven by real
+# key and window events: the pause and its screenshots, a recording across a
+# pause, the pause on focus loss and on minimising, the remembered
+# fullscreen, the smallest window, and a --scale that does not fit.
+#   window_port_test.sh BRAXOMEL_BINARY
+set -euo pipefail
+
+game=$1
+test_name="window port test"
+source "$(dirname "$0")/window_support.sh"
+
+# Waits until the window's title matches a pattern.
+wait_title() { # WINDOW PATTERN
+	for _ in $(seq 400); do
+		xdotool getwindowname "$1" 2>/dev/null | grep -Eq "$2" && return 0
+		sleep 0.05
+	done
+	fail "the title never matched '$2' (it reads '$(xdotool getwindowname "$1")')"
+}
+
+# The highest frame of the shots taken so far.
+last_shot() { ls "$work" | sed -n 's/^s-\([0-9]*\)\.png$/\1/p' | sort -n | tail -n1; }
+
+geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p'; }
+
+start_x 1280x1024 main
+export DISPLAY=$x_display
+
+# --- the pause: frozen frames, identical screenshots, the title ----------
+shots=()
+for f in $(seq 100 2000); do shots+=(--shot "$f:$work/s-$f.png"); done
+mkdir "$work/f12"
+"$game" --clock 30000 --record "$work/paused.txt" --shot-dir "$work/f12" "${shots[@]}" \
+	>"$work/paused.out" 2>"$work/paused.err" &
+game_pid=$!
+window=$(game_window "$game_pid")
+timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
+wait_for "$work/s-101.png" # the selection
+xdotool key Return
+wait_for "$work/s-130.png"
+xdotool key Left Left
+wait_for "$work/s-140.png"
+xdotool key Pause
+wait_title "$window" '^BRAXOMEL \(paused\)$'
+frozen=$(last_shot)
+xdotool key F12
+wait_title "$window" 'saved braxomel-'
+sleep 1 # a second apart, as a player would take them
+xdotool key F12
+for _ in $(seq 200); do
+	[ "$(ls "$work/f12" | wc -l)" -ge 2 ] && break
+	sleep 0.05
+done
+[ "$(ls "$work/f12" | wc -l)" -eq 2 ] || fail "two F12 presses while paused did not save two pictures"
+[ "$(last_shot)" = "$frozen" ] || fail "frames went on while paused ($frozen, then $(last_shot))"
+first=$(ls "$work"/f12/*.png | head -n1)
+second=$(ls "$work"/f12/*.png | tail -n1)
+cmp -s "$first" "$second" || fail "two screenshots while paused differ"
+grep -q "^$first\$" "$work/paused.out" || fail "F12 did not print the path it saved to"
+# Keys typed while paused are dropped.
+xdotool key x x x
+sleep 0.3
+xdotool key Pause
+wait_title "$window" '^BRAXOMEL$'
+wait_for "$work/s-$((frozen + 20)).png"
+# The pause came in the boundary after the last shot, whose own shot is
+# taken once it is over. The screenshots are that picture, the game's own,
+# not the darkened overlay.
+frozen=$((frozen + 1))
+cmp -s "$first" "$work/s-$frozen.png" || fail "a screenshot while paused is not the game's picture"
+xdotool key Escape
+status=0
+wait "$game_pid" || status=$?
+[ "$status" -eq 1 ] || fail "the paused session exited $status (1 for its shots beyond the end)"
+! grep -q ' x$' "$work/paused.txt" || fail "keys typed during the pause were recorded"
+# The recording is the same as one made without the pause: replayed, it
+# shows the same pictures at the same frames.
+end=$(sed -n 's/^end //p' "$work/paused.txt")
+last=$((end - 1))
+"$game" --headless --script "$work/paused.txt" --shot "$frozen:$work/r-frozen.png" --shot "$last:$work/r-last.png" ||
+	fail "the recording across a pause does not replay"
+cmp -s "$work/r-frozen.png" "$work/s-$frozen.png" || fail "the replay differs at the paused frame"
+cmp -s "$work/r-last.png" "$work/s-$last.png" || fail "the replay differs at the last frame"
+
+# --- focus: another window takes it, the game pauses; back, it resumes ---
+printf 'clock 4000\n0 Enter\n' >"$work/play.txt"
+"$game" --script "$work/play.txt" --shot "110:$work/focus-110.png" &
+game_pid=$!
+window=$(game_window "$game_pid")
+timeout 20 xdotool windowactivate --sync "$window" 2>/dev/null || true
+wait_for "$work/focus-110.png"
+xmessage -name other -geometry 300x100+0+0 'another window' &
+other_pid=$!
+pids+=($other_pid)
+other=$(timeout 60 xdotool search --sync --onlyvisible --classname '^other$' | head -n1) ||
+	fail "the other window never showed"
+xdo windowactivate "$other"
+wait_title "$window" '^BRAXOMEL \(paused\)$'
+xdo windowactivate "$window"
+wait_title "$window" '^BRAXOMEL$'
+
+# --- minimising pauses; restoring resumes ---------------------------------
+xdo windowminimize "$window"
+wait_title "$window" '^BRAXOMEL \(paused\)$'
+xdo windowactivate "$window"
+wait_title "$window" '^BRAXOMEL$'
+
+# --- the window never gets smaller than 320 x 240 -------------------------
+timeout 20 xdotool windowsize "$window" 100 80 2>/dev/null || true
+sleep 1 # the window manager and the game both take their turn
+for _ in $(seq 200); do
+	read -r width height < <(geometry "$window")
+	[ "$width" -ge 320 ] && [ "$height" -ge 240 ] && break
+	sleep 0.05
+done
+[ "$width" -ge 320 ] && [ "$height" -ge 240 ] || fail "the window shrank to ${width}x${height}"
+
+# --- fullscreen is remembered, with the settings file's other lines -------
+mkdir -p "$XDG_CONFIG_HOME/braxomel"
+printf '# my settings\nauto_pause = true\n' >"$XDG_CONFIG_HOME/braxomel/braxomel.conf"
+xdotool key F11
+for _ in $(seq 200); do
+	grep -q '^fullscreen = true$' "$XDG_CONFIG_HOME/braxomel/braxomel.conf" && break
+	sleep 0.05
+done
+grep -q '^fullscreen = true$' "$XDG_CONFIG_HOME/braxomel/braxomel.conf" || fail "fullscreen was not written back"
+head -n2 "$XDG_CONFIG_HOME/braxomel/braxomel.conf" | cmp -s - <(printf '# my settings\nauto_pause = true\n') ||
+	fail "writing fullscreen back lost the file's own lines"
+kill -TERM "$game_pid"
+wait "$game_pid" || fail "the focus session did not exit 0"
+rm -f "$XDG_CONFIG_HOME/braxomel/braxomel.conf"
+
+# --- a --scale that does not fit falls back to the largest that does -----
+start_x 1024x768 small
+export DISPLAY=$x_display
+"$game" --scale 4 --script "$work/play.txt" --shot "20:$work/small-20.png" 2>"$work/small.err" &
+game_pid=$!
+window=$(game_window "$game_pid")
+wait_for "$work/small-20.png"
+read -r width height < <(geometry "$window")
+[ "$width" -eq 960 ] && [ "$height" -eq 720 ] || fail "--scale 4 on 1024 x 768 opened ${width}x${height}, not 960x720"
+[ "$(wc -l <"$work/small.err")" -eq 1 ] && grep -q 'does not fit' "$work/small.err" ||
+	fail "the fallback did not say so in one line: $(cat "$work/small.err")"
+kill -TERM "$game_pid"
+wait "$game_pid" || fail "the fallback session did not exit 0"
+
+echo "window port test: passed${keep:+; pictures in $work}"

@@ -13,10 +13,18 @@ for f in bin/braxomel share/applications/braxomel.desktop \
 done
 "$prefix/bin/braxomel" --version | grep -q '^braxomel ' || { echo "install test: installed program does not run" >&2; exit 1; }
 grep -q '^Exec=braxomel$' "$prefix/share/applications/braxomel.desktop"
-# The man page lists every option the program lists.
+# The man page and the README list every option the program lists, and the
+# rule for Up that players miss.
 man_page=$(gzip -dc "$prefix/share/man/man6/braxomel.6.gz")
-for option in $("$prefix/bin/braxomel" --help | grep -o -- '--[a-z-]*' | sort -u); do
+readme=$(dirname "$0")/../README.md
+help=$("$prefix/bin/braxomel" --help)
+for option in $(grep -o -- '--[a-z-]*' <<<"$help" | sort -u); do
 	grep -q -- "$(echo "$option" | sed 's/-/\\\\-/g')" <<<"$man_page" ||
 		{ echo "install test: man page lacks $option" >&2; exit 1; }
+	grep -q -- "\`$option" "$readme" || { echo "install test: README lacks $option" >&2; exit 1; }
+done
+for doc in "$help" "$man_page" "$(cat "$readme")"; do
+	tr '\n' ' ' <<<"$doc" | grep -Eq 'would also +fit +one +row +higher' ||
+		{ echo "install test: a document lacks the rule for Up" >&2; exit 1; }
 done
 echo "install test: passed"

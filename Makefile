@@ -5,11 +5,11 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
 	libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick openbox \
-	dpkg-dev file lintian appstream
+	dpkg-dev file lintian appstream emscripten chromium
 SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: play test deps bench fuzz install clean deb
+.PHONY: play test deps bench fuzz install clean deb web play-web bench-web
 
 play: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRAXOMEL_TESTS=OFF
@@ -56,12 +56,35 @@ deb: deps
 	cd $(DEB_DIR) && cpack -G DEB
 	@echo "Debian package: $$(ls $(DEB_DIR)/*.deb)"
 
-# Installs whatever of the packages above is missing (Debian 12).
+# The browser edition (cmake/Web.cmake), built with Debian's Emscripten into
+# a static page of three files in build/web. Debian's emcc finds its
+# JavaScript helpers through NODE_PATH whichever node comes first on PATH,
+# and runs under Debian's python.
+WEB_ENV := NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
+WEB_PORT ?= 8035
+web: deps
+	$(WEB_ENV) emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release -DBRAXOMEL_TESTS=OFF \
+		-DBRAXOMEL_WEB_DIR=$(CURDIR)/build/web
+	$(WEB_ENV) cmake --build build/web-build -j$(JOBS)
+	@echo "The page: build/web/ ($$(ls build/web | paste -sd ' '), $$(cat build/web/* | wc -c) bytes)"
+
+# Serves the page on this machine only (Ctrl+C stops it).
+play-web: web
+	@echo "Open http://127.0.0.1:$(WEB_PORT)/ in a browser."
+	cd build/web && /usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# The page's bench=1 in headless Chromium, for the README's figures.
+bench-web: web
+	node tools/web_bench.mjs build/web
+
+# Installs whatever of the packages above is missing (Debian 12), and the
+# tests' puppeteer-core from npm, as package-lock.json pins it.
 deps:
 	@missing=""; \
 	for p in $(PACKAGES); do \
 		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
+	command -v npm >/dev/null 2>&1 || missing="$$missing npm"; \
 	if [ -n "$$missing" ]; then \
 		if [ "$$(id -u)" = 0 ]; then \
 			apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
@@ -70,6 +93,9 @@ deps:
 			echo "  sudo apt-get install -y$$missing"; \
 			exit 1; \
 		fi; \
+	fi
+	@if [ ! -d node_modules ] || [ package-lock.json -nt node_modules ]; then \
+		npm ci --no-audit --no-fund && touch node_modules; \
 	fi
 
 clean:

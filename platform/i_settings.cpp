@@ -241,7 +241,10 @@ std::string Rewritten(std::string_view line, const LineParts& parts, const std::
 	std::string out(line.substr(0, parts.equals + 1));
 	if (parts.equals > 0 && IsBlank(line[parts.equals - 1])) out += ' ';
 	out += value;
-	if (parts.comment < line.size()) out += " " + std::string(line.substr(parts.comment));
+	if (parts.comment < line.size()) {
+		out += ' ';
+		out.append(line.substr(parts.comment));
+	}
 	return out;
 }
 

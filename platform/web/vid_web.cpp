@@ -1,0 +1,174 @@
+// The page behind the stand-in PC: the indexed screen drawn on the page's
+// canvas through its palette, the browser's keys and the tab's visibility as
+// the machine's events, and frame waits that hand the browser its turn
+// (Asyncify turns each wait into a return to the browser and back). The
+// browser's side is vid_web.js; the page around it is page.js.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "i_clock.h"
+#include "i_overlay.h"
+#include "vid_backend.h"
+
+extern "C" {
+// vid_web.js
+int web_open(int paced, int squarePixels, const uint8_t* pixels, const DacEntry* palette);
+void web_close();
+void web_draw(const uint32_t* rgba);
+int web_take_events(uint8_t* keys, int maxKeys, int* flags);
+void web_set_title(const char* title);
+void web_report_frame(double frame);
+void web_yield();
+}
+
+namespace {
+
+// An unpaced run gives the browser its turn this often, so the tab stays
+// alive and the page can read how far it got; and shows how far it got
+// this often.
+constexpr double kYieldMs = 20;
+constexpr double kShowMs = 250;
+constexpr int kPollsALook = 8;
+constexpr int kMaxKeysAPoll = 64;
+
+uint32_t colours[256];
+uint32_t picture[kScreenW * kScreenH];
+// The picture as shown at the last boundary, for the page to read: the
+// game may draw on after it before it ends.
+uint8_t shownPixels[kScreenW * kScreenH];
+DacEntry shownPalette[256];
+bool headlessOpen = false;
+double lastYield = 0, lastShown = 0;
+int pollsSinceLook = 0;
+
+// ImageData's byte order: red first, then green, blue and opaque alpha.
+uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | b << 16 | g << 8 | r; }
+
+// The picture as the page shows it: each 6-bit component widened as in the
+// window, and while paused the picture darkened with "PAUSED" over it.
+void Compose(const uint8_t* pixels, const DacEntry* palette, const PortView& view) {
+	const uint32_t light = view.paused ? kPausedBrightness : 255;
+	for (int i = 0; i < 256; i++)
+		colours[i] = Rgba(I_Widen6(palette[i].r) * light / 255, I_Widen6(palette[i].g) * light / 255,
+		                  I_Widen6(palette[i].b) * light / 255);
+	for (int i = 0; i < kScreenW * kScreenH; i++) picture[i] = colours[pixels[i]];
+	if (!view.paused) return;
+	for (const OverlayRect& rect : I_PausedText()) {
+		const int left = std::clamp(rect.x, 0, kScreenW), right = std::clamp(rect.x + rect.w, 0, kScreenW);
+		for (int y = std::max(rect.y, 0); y < std::min(rect.y + rect.h, kScreenH); y++)
+			std::fill(picture + y * kScreenW + left, picture + y * kScreenW + right, Rgba(255, 255, 255));
+	}
+}
+
+void Keep(const uint8_t* pixels, const DacEntry* palette) {
+	std::memcpy(shownPixels, pixels, sizeof shownPixels);
+	std::memcpy(shownPalette, palette, sizeof shownPalette);
+}
+
+void Show(const uint8_t* pixels, const DacEntry* palette, const PortView& view) {
+	Compose(pixels, palette, view);
+	web_draw(picture);
+}
+
+bool OpenPage(const VideoConfig& config, bool paced) {
+	Keep(I_Screen(), I_DacTable());
+	return web_open(paced, config.squarePixels, shownPixels, shownPalette);
+}
+
+// ---- The page, paced ----------------------------------------------------
+
+bool Open(const VideoConfig& config, std::string* error) {
+	if (OpenPage(config, true)) return true;
+	*error = "cannot show the picture: the page has no canvas with the id \"screen\"";
+	return false;
+}
+
+// The page reads the frame only while the program waits, so it hears of it
+// only then.
+void ReportFrame() { web_report_frame(static_cast<double>(I_FrameCount())); }
+
+void Close() {
+	ReportFrame();
+	web_close();
+}
+
+void Present(const uint8_t* pixels, const DacEntry* palette, const PortView& view) {
+	Keep(pixels, palette);
+	Show(pixels, palette, view);
+}
+
+void PollEvents(VideoEvents* events) {
+	uint8_t keys[2 * kMaxKeysAPoll];
+	int flags[3];
+	const int count = web_take_events(keys, kMaxKeysAPoll, flags);
+	for (int i = 0; i < count; i++) events->keys.push_back(KeyCode{keys[2 * i], keys[2 * i + 1]});
+	// Two presses between boundaries put the pause back as it was.
+	events->pause = flags[0] % 2 == 1;
+	if (flags[1] >= 0) events->focused = flags[1] == 1;
+	if (flags[2] >= 0) events->fullscreen = flags[2] == 1;
+}
+
+// The page draws its last picture again by itself when its size changes.
+bool NeedsRedraw() { return false; }
+
+void WaitUntil(SteadyClock::time_point due) {
+	const double ms = std::chrono::duration<double, std::milli>(due - SteadyClock::now()).count();
+	// Never early: a timer that fires late only delays this frame, since the
+	// next one is due at its own time.
+	if (ms <= 0) return;
+	ReportFrame();
+	emscripten_sleep(static_cast<unsigned>(std::ceil(ms)));
+}
+
+void SetTitle(const std::string& title) { web_set_title(title.c_str()); }
+
+constexpr VideoBackend kPage{Open, Close, Present, PollEvents, NeedsRedraw, WaitUntil, SetTitle};
+
+// ---- The page, unpaced (--headless) -------------------------------------
+
+bool OpenHeadless(const VideoConfig& config, std::string*) {
+	OpenPage(config, false);  // without a canvas there is only nothing to show
+	headlessOpen = true;
+	lastYield = lastShown = emscripten_get_now();
+	return true;
+}
+
+// The run's last picture stays on the page.
+void CloseHeadless() {
+	if (headlessOpen) Show(shownPixels, shownPalette, PortView{});
+	headlessOpen = false;
+	Close();
+}
+
+void PresentHeadless(const uint8_t* pixels, const DacEntry* palette, const PortView&) { Keep(pixels, palette); }
+
+// No key is typed and no frame waits, but now and then the browser gets its
+// turn, and the page the picture.
+void PollHeadless(VideoEvents*) {
+	// Even the clock costs a call out of the program: look at it every few frames.
+	if (++pollsSinceLook < kPollsALook) return;
+	pollsSinceLook = 0;
+	const double now = emscripten_get_now();
+	if (now - lastYield < kYieldMs) return;
+	if (now - lastShown >= kShowMs) {
+		Show(shownPixels, shownPalette, PortView{});
+		lastShown = now;
+	}
+	ReportFrame();
+	web_yield();
+	lastYield = emscripten_get_now();
+}
+
+bool NoRedraw() { return false; }
+void NoWait(SteadyClock::time_point) {}
+void NoTitle(const std::string&) {}
+
+constexpr VideoBackend kHeadless{OpenHeadless, CloseHeadless, PresentHeadless, PollHeadless, NoRedraw, NoWait, NoTitle};
+
+}  // namespace
+
+const VideoBackend& VID_Window() { return kPage; }
+const VideoBackend& VID_Headless() { return kHeadless; }

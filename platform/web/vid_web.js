@@ -1,0 +1,273 @@
+// The browser's side of the page's display (vid_web.cpp): the canvas, the
+// keys as the PC's key codes, the events waiting for the next frame
+// boundary, the waits that hand the browser its turn, and indexed PNG
+// pictures. The page (page.js) feeds it the browser's events.
+
+var WebDisplayLibrary = {
+	$WebDisplay: {
+		canvas: null,
+		context: null,
+		offscreen: null,  // the last picture shown, 320 x 200
+		offContext: null,
+		imageData: null,
+		squarePixels: false,
+		isOpen: false,
+		paced: false,  // the page proper, not an unpaced run: it takes keys
+		pixels: 0,  // the screen and the colour table in the program's memory
+		palette: 0,
+		saved: null,  // the last picture, kept when the display closes
+		frame: 0,
+		polls: 0,
+		keys: [],
+		pauses: 0,
+		focus: null,
+		fullscreen: null,
+		wake: null,
+		channel: null,
+
+		// The navigation and function keys' scan codes, as the window gives them.
+		scans: {
+			ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79,
+			PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
+			F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
+		},
+		plain: {Enter: 13, Escape: 27, Backspace: 8, Tab: 9},
+		// Keys whose browser action gives way to the game's.
+		taken: ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' ', 'Backspace', 'Tab',
+			'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10'],
+
+		// A key press as the window would take it: {key: [ch, scan]} for the
+		// game, {port: 'fullscreen' | 'screenshot' | 'pause'} for the page
+		// itself, {} for neither. The keypad needs no rule of its own: the
+		// browser names its keys by what they do (Num Lock on: the digit; off:
+		// the arrow).
+		translate: function(e) {
+			var k = e.key;
+			var port = function(action) { return e.repeat ? {} : {port: action}; };
+			if (k === 'F11' || (k === 'Enter' && e.altKey && !e.ctrlKey && !e.metaKey)) return port('fullscreen');
+			if (k === 'F12') return port('screenshot');
+			if (k === 'Pause') return port('pause');
+			// AltGr types characters on many layouts; some systems report it as Ctrl + Alt.
+			var altGr = e.getModifierState && e.getModifierState('AltGraph');
+			if (k.length === 1) {
+				var c = k.charCodeAt(0);
+				if (c < 32 || c > 126) return {};
+				if (e.metaKey || ((e.ctrlKey || e.altKey) && !altGr)) return {};
+				return {key: [c, 0]};
+			}
+			// Shortcuts of the browser and the desktop are not typing.
+			if (e.ctrlKey || e.altKey || e.metaKey || altGr) return {};
+			if (k in WebDisplay.plain) return {key: [WebDisplay.plain[k], 0]};
+			if (k in WebDisplay.scans) return {key: [0, WebDisplay.scans[k]]};
+			return {};
+		},
+
+		// Whether the browser's own action for the key gives way.
+		takesKey: function(e, result) {
+			return !!result.port || (!!result.key && WebDisplay.taken.indexOf(e.key) >= 0);
+		},
+
+		// The largest rectangle of the picture's shape in the canvas's parent,
+		// as in the window: the picture blown up by whole factors with no
+		// smoothing, then stretched the last little bit by the browser.
+		fit: function() {
+			var d = WebDisplay;
+			if (!d.canvas) return;
+			var stage = d.canvas.parentElement;
+			var ratio = window.devicePixelRatio || 1;
+			var width = Math.round(stage.clientWidth * ratio), height = Math.round(stage.clientHeight * ratio);
+			if (width <= 0 || height <= 0) return;
+			var shapeW = 320, shapeH = d.squarePixels ? 200 : 240;
+			var w = width, h = height;
+			if (width * shapeH > height * shapeW) w = Math.floor((height * shapeW + shapeH / 2) / shapeH);
+			else h = Math.floor((width * shapeH + shapeW / 2) / shapeW);
+			w = Math.max(1, Math.min(w, width));
+			h = Math.max(1, Math.min(h, height));
+			var kx = Math.max(1, Math.min(8, Math.ceil(w / 320))), ky = Math.max(1, Math.min(8, Math.ceil(h / 200)));
+			if (d.canvas.width !== 320 * kx || d.canvas.height !== 200 * ky) {
+				d.canvas.width = 320 * kx;
+				d.canvas.height = 200 * ky;
+				d.context = null;
+			}
+			var style = d.canvas.style;
+			style.width = w / ratio + 'px';
+			style.height = h / ratio + 'px';
+			style.left = Math.floor((width - w) / 2) / ratio + 'px';
+			style.top = Math.floor((height - h) / 2) / ratio + 'px';
+			d.paint();
+		},
+
+		paint: function() {
+			var d = WebDisplay;
+			if (!d.canvas || !d.offscreen) return;
+			if (!d.context) {
+				d.context = d.canvas.getContext('2d', {alpha: false});
+				d.context.imageSmoothingEnabled = false;
+			}
+			d.context.drawImage(d.offscreen, 0, 0, d.canvas.width, d.canvas.height);
+		},
+
+		// The picture as the program shows it: 64,000 indices and the 768
+		// six-bit components of the colour table; null before it started.
+		picture: function() {
+			var d = WebDisplay;
+			if (!d.isOpen) return d.saved ? {pixels: d.saved.pixels.slice(), palette: d.saved.palette.slice()} : null;
+			return {pixels: HEAPU8.slice(d.pixels, d.pixels + 64000), palette: HEAPU8.slice(d.palette, d.palette + 768)};
+		},
+
+		crcTable: null,
+		crc32: function(bytes, crc) {
+			var table = WebDisplay.crcTable;
+			if (!table) {
+				table = WebDisplay.crcTable = new Uint32Array(256);
+				for (var n = 0; n < 256; n++) {
+					var c = n;
+					for (var k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+					table[n] = c >>> 0;
+				}
+			}
+			for (var i = 0; i < bytes.length; i++) crc = table[(crc ^ bytes[i]) & 255] ^ (crc >>> 8);
+			return crc;
+		},
+
+		// One PNG chunk: length, type, data and the CRC of type and data.
+		chunk: function(type, data) {
+			var out = new Uint8Array(12 + data.length);
+			var view = new DataView(out.buffer);
+			view.setUint32(0, data.length);
+			for (var i = 0; i < 4; i++) out[4 + i] = type.charCodeAt(i);
+			out.set(data, 8);
+			view.setUint32(8 + data.length, (WebDisplay.crc32(out.subarray(4, 8 + data.length), 0xFFFFFFFF) ^ 0xFFFFFFFF) >>> 0);
+			return out;
+		},
+
+		// The picture as an 8-bit indexed PNG whose palette is the colour table
+		// widened as natively; a promise of its bytes.
+		encodePng: function(pixels, palette) {
+			var rows = new Uint8Array(200 * 321);  // each row: filter 0, then its pixels
+			for (var y = 0; y < 200; y++) rows.set(pixels.subarray(y * 320, y * 320 + 320), y * 321 + 1);
+			var colours = new Uint8Array(768);
+			for (var i = 0; i < 768; i++) colours[i] = (palette[i] << 2) | (palette[i] >> 4);
+			var header = new Uint8Array([0, 0, 1, 64, 0, 0, 0, 200, 8, 3, 0, 0, 0]);
+			var deflated = new Blob([rows]).stream().pipeThrough(new CompressionStream('deflate'));
+			return new Response(deflated).arrayBuffer().then(function(zlib) {
+				var parts = [new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]), WebDisplay.chunk('IHDR', header),
+					WebDisplay.chunk('PLTE', colours), WebDisplay.chunk('IDAT', new Uint8Array(zlib)),
+					WebDisplay.chunk('IEND', new Uint8Array(0))];
+				var size = parts.reduce(function(sum, p) { return sum + p.length; }, 0);
+				var png = new Uint8Array(size), at = 0;
+				parts.forEach(function(p) { png.set(p, at); at += p.length; });
+				return png;
+			});
+		},
+	},
+
+	web_open__deps: ['$WebDisplay'],
+	web_open: function(paced, squarePixels, pixels, palette) {
+		var d = WebDisplay;
+		d.paced = !!paced;
+		d.squarePixels = !!squarePixels;
+		d.pixels = pixels;
+		d.palette = palette;
+		d.keys = [];
+		d.pauses = 0;
+		d.fullscreen = null;
+		// A tab that is hidden from the start has lost its focus already.
+		d.focus = document.visibilityState === 'hidden' ? false : null;
+		d.isOpen = true;
+		d.canvas = document.getElementById('screen');
+		if (!d.canvas) return 0;
+		d.context = null;
+		if (!d.offscreen) {
+			d.offscreen = document.createElement('canvas');
+			d.offscreen.width = 320;
+			d.offscreen.height = 200;
+			d.offContext = d.offscreen.getContext('2d', {alpha: false});
+			d.imageData = d.offContext.createImageData(320, 200);
+		}
+		d.fit();
+		return 1;
+	},
+
+	web_close__deps: ['$WebDisplay'],
+	web_close: function() {
+		var d = WebDisplay;
+		if (!d.isOpen) return;
+		d.saved = {pixels: HEAPU8.slice(d.pixels, d.pixels + 64000), palette: HEAPU8.slice(d.palette, d.palette + 768)};
+		d.isOpen = false;
+		d.keys = [];
+	},
+
+	web_draw__deps: ['$WebDisplay'],
+	web_draw: function(rgba) {
+		var d = WebDisplay;
+		if (!d.offContext) return;
+		d.imageData.data.set(HEAPU8.subarray(rgba, rgba + 256000));
+		d.offContext.putImageData(d.imageData, 0, 0);
+		d.paint();
+	},
+
+	web_take_events__deps: ['$WebDisplay'],
+	web_take_events: function(keys, maxKeys, flags) {
+		var d = WebDisplay;
+		d.polls++;
+		var taken = d.keys.splice(0, maxKeys);
+		for (var i = 0; i < taken.length; i++) {
+			HEAPU8[keys + 2 * i] = taken[i][0];
+			HEAPU8[keys + 2 * i + 1] = taken[i][1];
+		}
+		HEAP32[flags >> 2] = d.pauses;
+		HEAP32[(flags >> 2) + 1] = d.focus === null ? -1 : d.focus ? 1 : 0;
+		HEAP32[(flags >> 2) + 2] = d.fullscreen === null ? -1 : d.fullscreen ? 1 : 0;
+		d.pauses = 0;
+		d.focus = d.fullscreen = null;
+		return taken.length;
+	},
+
+	web_set_title: function(title) { document.title = UTF8ToString(title); },
+
+	web_report_frame__deps: ['$WebDisplay'],
+	web_report_frame: function(frame) { WebDisplay.frame = frame; },
+
+	// The browser's turn and straight back: a message to itself, which no
+	// timer's minimum delay holds up.
+	web_yield__deps: ['$WebDisplay'],
+	web_yield: function() {
+		var d = WebDisplay;
+		return Asyncify.handleSleep(function(wakeUp) {
+			if (!d.channel) {
+				d.channel = new MessageChannel();
+				d.channel.port1.onmessage = function() {
+					var wake = d.wake;
+					d.wake = null;
+					wake();
+				};
+			}
+			d.wake = wakeUp;
+			d.channel.port2.postMessage(0);
+		});
+	},
+
+	web_encode_png__deps: ['$WebDisplay', 'malloc'],
+	web_encode_png: function(pixels, palette, out, size, reason, reasonSize) {
+		return Asyncify.handleSleep(function(wakeUp) {
+			WebDisplay.encodePng(HEAPU8.slice(pixels, pixels + 64000), HEAPU8.slice(palette, palette + 768)).then(function(png) {
+				var data = _malloc(png.length);
+				if (!data) {
+					stringToUTF8('out of memory', reason, reasonSize);
+					wakeUp(0);
+					return;
+				}
+				HEAPU8.set(png, data);
+				HEAP32[out >> 2] = data;
+				HEAP32[size >> 2] = png.length;
+				wakeUp(1);
+			}, function(error) {
+				stringToUTF8('the browser could not compress it: ' + error, reason, reasonSize);
+				wakeUp(0);
+			});
+		});
+	},
+};
+
+mergeInto(LibraryManager.library, WebDisplayLibrary);

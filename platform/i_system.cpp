@@ -2,7 +2,6 @@
 // keys from the display or a script, shots, recordings, and the end.
 #include "i_system.h"
 
-
 #include <cerrno>
 #include <chrono>
 #include <csignal>

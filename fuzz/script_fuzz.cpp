@@ -34,13 +34,13 @@ void CheckKeyRoundTrip(KeyCode key) {
 	Script again;
 	std::string error;
 	if (!I_ParseScript("0 " + name + "\n", &again, &error)) Fail("key name refused", name + ": " + error);
-	if (again.keys.size() != 1 || again.keys[0].key.ch != key.ch || again.keys[0].key.scan != key.scan)
+	if (again.keys.size() != 1 || again.keys[0].key != key)
 		Fail("key name reads back as another key", name);
 }
 
 void CheckScript(const Script& script) {
-	if (script.hasClock && !(script.clock >= 0 && script.clock < 86400)) Fail("clock out of range", "");
-	if (script.fps < 1 || script.fps > 1000) Fail("fps out of range", std::to_string(script.fps));
+	if (script.clock && !(*script.clock >= 0 && *script.clock < 86400)) Fail("clock out of range", "");
+	if (script.fps && (*script.fps < 1 || *script.fps > 1000)) Fail("fps out of range", std::to_string(*script.fps));
 	if (script.keys.size() > 1000000) Fail("too many keys", std::to_string(script.keys.size()));
 	int64_t previous = 0;
 	for (const ScriptKey& key : script.keys) {
@@ -50,8 +50,8 @@ void CheckScript(const Script& script) {
 		if ((key.key.ch == 0) == (key.key.scan == 0)) Fail("malformed key", I_KeyName(key.key));
 		CheckKeyRoundTrip(key.key);
 	}
-	if (script.hasEnd && (script.endFrame < previous || script.endFrame > 1000000000000))
-		Fail("bad end frame", std::to_string(script.endFrame));
+	if (script.end && (*script.end < previous || *script.end > 1000000000000))
+		Fail("bad end frame", std::to_string(*script.end));
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_for "$work/over-300.png" # "GAME OVER" is up
 xdotool key F12
 for _ in $(seq 200); do
-	f12=$(ls "$work"/f12/braxomel-*-*-1.png 2>/dev/null | head -n1)
+	f12=$(ls "$work"/f12/braxomel-*-*-1.png 2>/dev/null | head -n1 || true)
 	[ -n "$f12" ] && break
 	sleep 0.05
 done

@@ -191,7 +191,7 @@ TEST(EffectsFlash, HoldTakesTheFramesUntilTheClockPassesTheRoundedSecond) {
 	    {12.42, 35, 13.01, 2},     // 13.01 on two frames, then 13.07
 	    {12.10, 35, 12.68, 14},    // rounds up to 13: held until 13.07
 	    {12.00, 35, 12.57, 17},
-	    {12.30, 1000, 12.30, 0},   // the design's 12.30 s: not held at all
+	    {12.30, 1000, 12.30, 0},   // a hold that begins at 12.30 s: not held at all
 	    {12.70, 1000, 12.68, 352}, // held until the clock passes 13.05, about 0.35 s
 	    {13.00, 1000, 13.01, 52},  // within 0.05 of the second: a short hold
 	    {9.49, 1000, 9.50, 541},   // exactly half: rounds to even 10, holds

@@ -28,14 +28,12 @@ list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/(vid_sdl[a-z_]*|vid_scale|vid_x11|v
 add_library(braxomel_platform STATIC ${PLATFORM_SOURCES} ${WEB_DIR}/vid_web.cpp ${WEB_DIR}/i_png_web.cpp)
 target_include_directories(braxomel_platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/platform)
 
-# The same walls as natively.
+# The same walls, and the same program, as natively.
 include(cmake/Game.cmake)
 
 # The program, with the page's bench=1 measurement beside main.
-add_executable(braxomel shell/main.cpp shell/command_line.cpp bench/web/play_frame_web.cpp)
+target_sources(braxomel PRIVATE bench/web/play_frame_web.cpp)
 target_include_directories(braxomel PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/bench)
-target_link_libraries(braxomel PRIVATE braxomel_game braxomel_platform)
-target_compile_definitions(braxomel PRIVATE BRAXOMEL_VERSION="${PROJECT_VERSION}")
 set(WEB_LINK_OPTIONS
 	-sDISABLE_EXCEPTION_CATCHING=0
 	-sASYNCIFY

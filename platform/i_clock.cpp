@@ -7,12 +7,11 @@
 #include <cmath>
 #include <ctime>
 
-static constexpr double kSecondsPerDay = 86400.0;
 static constexpr int64_t kTimerHz = 1193182;  // input clock of the timer chip
 static constexpr int64_t kTickDivisor = 65536;
 
 static double startClock = 0.0;
-static int framesPerSecond = 35;
+static int framesPerSecond = kDefaultFps;
 static int64_t frameCount = 0;
 
 void I_SetClockStart(double secondsSinceMidnight) { startClock = secondsSinceMidnight; }

@@ -4,6 +4,10 @@
 #pragma once
 #include <cstdint>
 
+constexpr double kSecondsPerDay = 86400.0;
+// Frame rates a run may have, and the one it has unless told.
+constexpr int kMinFps = 1, kMaxFps = 1000, kDefaultFps = 35;
+
 void I_SetClockStart(double secondsSinceMidnight);
 void I_SetFramesPerSecond(int fps);
 int I_FramesPerSecond();

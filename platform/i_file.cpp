@@ -17,7 +17,10 @@ mode_t NewFileMode() {
 	return 0666 & ~mask;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
+}  // namespace
+
+bool I_WriteAll(int fd, const void* bytes, size_t size) {
+	const auto* data = static_cast<const char*>(bytes);
 	while (size > 0) {
 		const ssize_t n = write(fd, data, size);
 		if (n < 0 && errno == EINTR) continue;
@@ -31,8 +34,6 @@ bool WriteAll(int fd, const char* data, size_t size) {
 	}
 	return true;
 }
-
-}  // namespace
 
 bool I_WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* error) {
 	const auto fail = [&](const char* reason) {
@@ -55,7 +56,7 @@ bool I_WriteFileAtomically(const std::string& path, const void* data, size_t siz
 	const int fd = mkostemp(temp.data(), O_CLOEXEC);
 	if (fd < 0) return fail(std::strerror(errno));
 
-	bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, static_cast<const char*>(data), size) &&
+	bool ok = fchmod(fd, mode) == 0 && I_WriteAll(fd, data, size) &&
 	          fsync(fd) == 0;
 	int saved = errno;
 	if (close(fd) != 0 && ok) {

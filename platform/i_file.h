@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <string>
 
+// Writes all the bytes to fd, going on after a short write; false with
+// errno set when the file refuses.
+bool I_WriteAll(int fd, const void* data, size_t size);
+
 // Writes the bytes to a temporary file beside path and renames it into
 // place, so path holds either its old contents or all of the new ones. On
 // failure nothing is left behind and error says why ("cannot write PATH:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "i_clock.h"
+
 namespace {
 
 // The four directions, each held by its d-pad button or by the stick.
@@ -27,7 +29,7 @@ struct Pad {
 };
 
 PadRepeat repeat;
-int framesPerSecond = 35;
+int framesPerSecond = kDefaultFps;
 int64_t frame = 0;
 std::map<int32_t, Pad> pads;
 

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "i_file.h"
 #include "i_script.h"
 
 namespace {
@@ -29,19 +30,13 @@ void CloseFile() {
 bool WriteLine(const std::string& text, std::string* error) {
 	if (file < 0) return true;
 	const std::string line = text + "\n";
-	size_t written = 0;
-	while (written < line.size()) {
-		const ssize_t n = write(file, line.data() + written, line.size() - written);
-		if (n < 0 && errno == EINTR) continue;
-		if (n <= 0) {
-			*error = Failure(n < 0 ? std::strerror(errno) : "nothing was written");
-			// What was written stays a script that reads: no line is cut off.
-			// Should that fail too, the error above already says enough.
-			if (written > 0 && ftruncate(file, wholeLines) != 0) errno = 0;
-			CloseFile();
-			return false;
-		}
-		written += static_cast<size_t>(n);
+	if (!I_WriteAll(file, line.data(), line.size())) {
+		*error = Failure(std::strerror(errno));
+		// What was written stays a script that reads: no line is cut off.
+		// Should that fail too, the error above already says enough.
+		if (ftruncate(file, wholeLines) != 0) errno = 0;
+		CloseFile();
+		return false;
 	}
 	wholeLines += static_cast<off_t>(line.size());
 	return true;
@@ -106,5 +101,3 @@ bool I_FinishRecording(int64_t endFrame, std::string* error) {
 }
 
 void I_CloseRecording() { CloseFile(); }
-
-bool I_IsRecording() { return file >= 0; }

@@ -21,4 +21,3 @@ bool I_RecordKey(int64_t frame, KeyCode key, std::string* error);
 bool I_FinishRecording(int64_t endFrame, std::string* error);
 // Closes the file as it is, without an end line.
 void I_CloseRecording();
-bool I_IsRecording();

@@ -17,15 +17,15 @@
 #include <filesystem>
 #include <string_view>
 
+#include "i_clock.h"
 #include "i_number.h"
+#include "i_text.h"
 
 namespace {
 
 constexpr size_t kMaxLineLength = 1000;
 constexpr size_t kMaxKeyLines = 1000000;
-constexpr int64_t kMaxFrame = 1000000000000;
-constexpr uint64_t kMaxFileBytes = 64ull << 20;
-constexpr double kSecondsPerDay = 86400.0;
+constexpr size_t kMaxFileBytes = 64u << 20;
 
 struct NamedKey {
 	const char* name;
@@ -39,16 +39,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"Down", {0, 80}},
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string Quoted(std::string_view text) {
-	// Appended piece by piece: g++ 12 warns falsely about "\"" + string.
-	std::string quoted(1, '"');
-	quoted.append(text);
-	quoted.push_back('"');
-	return quoted;
-}
 
 // Fields of one line, with the comment cut off. The line is known to hold
 // only printable characters, spaces and tabs.
@@ -56,35 +47,15 @@ void SplitFields(std::string_view line, std::vector<std::string_view>* fields) {
 	fields->clear();
 	size_t i = 0;
 	while (true) {
-		while (i < line.size() && IsBlank(line[i])) i++;
+		while (i < line.size() && I_IsBlank(line[i])) i++;
 		if (i == line.size()) return;
 		const size_t start = i;
-		while (i < line.size() && !IsBlank(line[i])) i++;
+		while (i < line.size() && !I_IsBlank(line[i])) i++;
 		const std::string_view field = line.substr(start, i - start);
 		const bool keyField = fields->size() == 1 && IsDigit((*fields)[0][0]);
 		if (field[0] == '#' && !keyField) return;
 		fields->push_back(field);
 	}
-}
-
-// The first fault in the line's bytes, or empty.
-std::string CheckBytes(std::string_view line) {
-	if (line.size() > kMaxLineLength)
-		return "line is longer than " + std::to_string(kMaxLineLength) + " characters";
-	for (const char c : line) {
-		const unsigned char byte = static_cast<unsigned char>(c);
-		char hex[8];
-		if (byte == 0) return "NUL byte";
-		if (byte >= 0x80) {
-			std::snprintf(hex, sizeof hex, "0x%02X", byte);
-			return std::string("non-ASCII byte ") + hex;
-		}
-		if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
-			std::snprintf(hex, sizeof hex, "0x%02X", byte);
-			return std::string("control character ") + hex;
-		}
-	}
-	return {};
 }
 
 // "char:N" or "scan:N" with N from 1 to 255.
@@ -112,7 +83,7 @@ bool ParseKey(std::string_view text, KeyCode* key, std::string* why) {
 	}
 	if (text.substr(0, 5) == "char:" || text.substr(0, 5) == "scan:")
 		return ParseCodedKey(text, key, why);
-	*why = "unknown key " + Quoted(text);
+	*why = "unknown key " + I_Quoted(text);
 	return false;
 }
 
@@ -120,7 +91,7 @@ class ScriptParser {
 public:
 	// Takes one line (without its line end); false with a message on a fault.
 	bool Line(std::string_view line, std::string* why) {
-		*why = CheckBytes(line);
+		*why = I_LineFault(line, kMaxLineLength, false);
 		if (!why->empty()) return false;
 		SplitFields(line, &fields_);
 		if (fields_.empty()) return true;
@@ -133,7 +104,7 @@ public:
 		if (word == "clock") return ClockLine(why);
 		if (word == "fps") return FpsLine(why);
 		if (word == "end") return EndLine(why);
-		*why = "unknown word " + Quoted(word);
+		*why = "unknown word " + I_Quoted(word);
 		return false;
 	}
 
@@ -147,7 +118,7 @@ private:
 			return false;
 		}
 		if (fields_.size() > 2) {
-			*why = "extra field " + Quoted(fields_[2]) + " after " + word;
+			*why = "extra field " + I_Quoted(fields_[2]) + " after " + word;
 			return false;
 		}
 		return true;
@@ -182,7 +153,7 @@ private:
 			return false;
 		}
 		if (fields_.size() > 2) {
-			*why = "extra field " + Quoted(fields_[2]) + " after the key";
+			*why = "extra field " + I_Quoted(fields_[2]) + " after the key";
 			return false;
 		}
 		if (at < LastFrame()) {
@@ -205,7 +176,7 @@ private:
 		const std::string_view text = fields_[1];
 		double seconds = 0;
 		if (!I_ReadDecimal(text, &seconds)) {
-			*why = "clock " + Quoted(text) + " is not a decimal number";
+			*why = "clock " + I_Quoted(text) + " is not a decimal number";
 			return false;
 		}
 		// Checked on the value read, so a long fraction that rounds up to a
@@ -221,7 +192,7 @@ private:
 	bool FpsLine(std::string* why) {
 		if (!Setting("fps", script_.fps.has_value(), why)) return false;
 		int64_t fps = 0;
-		if (!I_ReadNumber(fields_[1], 1, 1000, &fps, why)) {
+		if (!I_ReadNumber(fields_[1], kMinFps, kMaxFps, &fps, why)) {
 			*why = "fps " + *why;
 			return false;
 		}
@@ -253,52 +224,31 @@ private:
 bool I_ParseScript(const std::string& text, Script* script, std::string* error) {
 	ScriptParser parser;
 	std::string why;
-	size_t lineNumber = 0;
-	size_t start = 0;
-	while (start < text.size()) {
-		lineNumber++;
-		size_t end = text.find('\n', start);
-		if (end == std::string::npos) end = text.size();
-		std::string_view line(text.data() + start, end - start);
-		if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-		start = end + 1;
-		if (!parser.Line(line, &why)) {
-			if (error) *error = "line " + std::to_string(lineNumber) + ": " + why;
-			return false;
-		}
+	size_t bad = 0;
+	I_ForEachLine(text, [&](size_t number, std::string_view line) {
+		if (bad == 0 && !parser.Line(line, &why)) bad = number;
+	});
+	if (bad > 0) {
+		if (error) *error = "line " + std::to_string(bad) + ": " + why;
+		return false;
 	}
 	*script = std::move(parser.Result());
 	return true;
 }
 
 bool I_LoadScript(const std::string& path, Script* script, std::string* error) {
-	auto fail = [&](const std::string& message) {
-		if (error) *error = message;
+	std::string text, why;
+	// A pipe is read like a file: `--script /dev/stdin` feeds keys from another program.
+	switch (I_ReadTextFile(path, kMaxFileBytes, false, &text, &why)) {
+	case TextRead::kRead: return I_ParseScript(text, script, error);
+	case TextRead::kMissing: why = std::strerror(ENOENT); [[fallthrough]];
+	case TextRead::kCannotOpen:
+		if (error) *error = "cannot open " + path + ": " + why;
 		return false;
-	};
-	const std::string tooBig = "cannot read " + path + ": larger than 64 MiB";
-	std::error_code ignored;
-	if (std::filesystem::is_regular_file(path, ignored) &&
-	    std::filesystem::file_size(path, ignored) > kMaxFileBytes)
-		return fail(tooBig);
-	std::FILE* file = std::fopen(path.c_str(), "rb");
-	if (!file) return fail("cannot open " + path + ": " + std::strerror(errno));
-	// Read with a bound as well: a pipe or a growing file has no size to ask.
-	std::string text;
-	char chunk[65536];
-	size_t got = 0;
-	while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-		if (text.size() + got > kMaxFileBytes) {
-			std::fclose(file);
-			return fail(tooBig);
-		}
-		text.append(chunk, got);
+	case TextRead::kCannotRead: break;
 	}
-	const bool readFailed = std::ferror(file);
-	const int readErrno = errno;
-	std::fclose(file);
-	if (readFailed) return fail("cannot read " + path + ": " + std::strerror(readErrno));
-	return I_ParseScript(text, script, error);
+	if (error) *error = "cannot read " + path + ": " + why;
+	return false;
 }
 
 std::string I_KeyName(KeyCode key) {

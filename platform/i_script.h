@@ -8,6 +8,9 @@
 
 #include "i_keyboard.h"
 
+// The latest frame a script, or an option, may name.
+constexpr int64_t kMaxFrame = 1000000000000;
+
 struct ScriptKey {
 	int64_t frame;
 	KeyCode key;

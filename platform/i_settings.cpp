@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <string_view>
 
+#include "i_clock.h"
 #include "i_file.h"
 #include "i_number.h"
+#include "i_text.h"
 
 namespace {
 
@@ -37,42 +39,15 @@ constexpr Key kKeys[] = {
     {kSettingFullscreen, &Settings::fullscreen, nullptr, 0, 0},
     {kSettingSquarePixels, &Settings::squarePixels, nullptr, 0, 0},
     {kSettingAutoPause, &Settings::autoPause, nullptr, 0, 0},
-    {kSettingFps, nullptr, &Settings::fps, 1, 1000},
+    {kSettingFps, nullptr, &Settings::fps, kMinFps, kMaxFps},
     {kSettingRepeatDelayMs, nullptr, &Settings::repeatDelayMs, 100, 2000},
     {kSettingRepeatRate, nullptr, &Settings::repeatRate, 1, 50},
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string Quoted(std::string_view text) {
-	// Appended piece by piece: g++ 12 warns falsely about "\"" + string.
-	std::string quoted(1, '"');
-	quoted.append(text);
-	quoted.push_back('"');
-	return quoted;
-}
-
 std::string_view Trimmed(std::string_view text) {
-	while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-	while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+	while (!text.empty() && I_IsBlank(text.front())) text.remove_prefix(1);
+	while (!text.empty() && I_IsBlank(text.back())) text.remove_suffix(1);
 	return text;
-}
-
-// The first fault in the line's bytes, or empty. Bytes from 0x80 up pass,
-// so a comment may be written in any language.
-std::string CheckBytes(std::string_view line) {
-	if (line.size() > kMaxLineLength)
-		return "line is longer than " + std::to_string(kMaxLineLength) + " characters";
-	for (const char c : line) {
-		const unsigned char byte = static_cast<unsigned char>(c);
-		if (byte == 0) return "NUL byte";
-		if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
-			char hex[8];
-			std::snprintf(hex, sizeof hex, "0x%02X", byte);
-			return std::string("control character ") + hex;
-		}
-	}
-	return {};
 }
 
 // A line's parts, as offsets into it. key is empty for a blank or comment
@@ -86,7 +61,8 @@ struct LineParts {
 
 // False with why when the line is not "key = value", a comment or blank.
 bool SplitLine(std::string_view line, LineParts* parts, std::string* why) {
-	*why = CheckBytes(line);
+	// Bytes from 0x80 up pass, so a comment may be written in any language.
+	*why = I_LineFault(line, kMaxLineLength, true);
 	if (!why->empty()) return false;
 	*parts = LineParts{};
 	parts->comment = std::min(line.find('#'), line.size());
@@ -99,8 +75,8 @@ bool SplitLine(std::string_view line, LineParts* parts, std::string* why) {
 		return false;
 	}
 	size_t begin = parts->equals + 1, end = parts->comment;
-	while (begin < end && IsBlank(line[begin])) begin++;
-	while (end > begin && IsBlank(line[end - 1])) end--;
+	while (begin < end && I_IsBlank(line[begin])) begin++;
+	while (end > begin && I_IsBlank(line[end - 1])) end--;
 	if (begin == end) begin = end = parts->comment;
 	parts->valueBegin = begin;
 	parts->valueEnd = end;
@@ -119,7 +95,7 @@ bool ApplyLine(const LineParts& parts, Settings* settings, std::string* why) {
 		}
 		if (key.flag) {
 			if (parts.value != "true" && parts.value != "false") {
-				*why = name + " " + Quoted(parts.value) + " is not true or false";
+				*why = name + " " + I_Quoted(parts.value) + " is not true or false";
 				return false;
 			}
 			settings->*key.flag = parts.value == "true";
@@ -133,61 +109,27 @@ bool ApplyLine(const LineParts& parts, Settings* settings, std::string* why) {
 		settings->*key.number = static_cast<int>(number);
 		return true;
 	}
-	*why = "unknown setting " + Quoted(parts.key);
+	*why = "unknown setting " + I_Quoted(parts.key);
 	return false;
 }
 
-// Calls line(number, begin, end) for each line, end before its line end. A
-// byte-order mark is not part of the first line.
-template <class Line>
-void ForEachLine(const std::string& text, Line line) {
-	size_t number = 0;
-	size_t start = std::string_view(text).substr(0, 3) == kByteOrderMark ? 3 : 0;
-	while (start < text.size()) {
-		number++;
-		size_t end = std::min(text.find('\n', start), text.size());
-		const size_t next = end + 1;
-		if (end > start && text[end - 1] == '\r') end--;
-		line(number, start, end);
-		start = next;
-	}
+// The text without its byte-order mark, which is no part of the first line.
+std::string_view Lines(const std::string& text) {
+	const std::string_view all(text);
+	return all.substr(0, kByteOrderMark.size()) == kByteOrderMark ? all.substr(kByteOrderMark.size()) : all;
 }
 
 enum class ReadResult { kRead, kMissing, kFailed };
 
-// The whole text of the file, or why it cannot be had. Opened without
-// blocking and then refused unless regular, so a pipe or a device at the
-// path cannot stall the start.
+// The whole text of the file, or why it cannot be had; only a regular file
+// is read, so a pipe or a device at the path cannot stall the start.
 ReadResult ReadText(const std::string& path, std::string* text, std::string* why) {
-	const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-	if (fd < 0) {
-		if (errno == ENOENT) return ReadResult::kMissing;
-		*why = std::strerror(errno);
-		return ReadResult::kFailed;
+	switch (I_ReadTextFile(path, kMaxFileBytes, true, text, why)) {
+	case TextRead::kRead: break;
+	case TextRead::kMissing: return ReadResult::kMissing;
+	case TextRead::kCannotOpen:
+	case TextRead::kCannotRead: return ReadResult::kFailed;
 	}
-	const auto fail = [&](const std::string& reason) {
-		close(fd);
-		*why = reason;
-		return ReadResult::kFailed;
-	};
-	struct stat info {};
-	if (fstat(fd, &info) != 0) return fail(std::strerror(errno));
-	if (S_ISDIR(info.st_mode)) return fail(std::strerror(EISDIR));
-	if (!S_ISREG(info.st_mode)) return fail("not a regular file");
-	const std::string tooBig = "larger than " + std::to_string(kMaxFileBytes >> 10) + " KiB";
-	if (static_cast<uint64_t>(info.st_size) > kMaxFileBytes) return fail(tooBig);
-	// Read with the bound as well: the file may grow while it is read.
-	text->clear();
-	char chunk[16384];
-	while (true) {
-		const ssize_t got = read(fd, chunk, sizeof chunk);
-		if (got < 0 && errno == EINTR) continue;
-		if (got < 0) return fail(std::strerror(errno));
-		if (got == 0) break;
-		if (text->size() + static_cast<size_t>(got) > kMaxFileBytes) return fail(tooBig);
-		text->append(chunk, static_cast<size_t>(got));
-	}
-	close(fd);
 	if (text->find('\0') != std::string::npos) {
 		*why = "not a text file";
 		return ReadResult::kFailed;
@@ -239,7 +181,7 @@ std::string Rewritten(std::string_view line, const LineParts& parts, const std::
 	if (parts.valueBegin < parts.valueEnd)
 		return std::string(line.substr(0, parts.valueBegin)) + value + std::string(line.substr(parts.valueEnd));
 	std::string out(line.substr(0, parts.equals + 1));
-	if (parts.equals > 0 && IsBlank(line[parts.equals - 1])) out += ' ';
+	if (parts.equals > 0 && I_IsBlank(line[parts.equals - 1])) out += ' ';
 	out += value;
 	if (parts.comment < line.size()) {
 		out += ' ';
@@ -250,22 +192,18 @@ std::string Rewritten(std::string_view line, const LineParts& parts, const std::
 
 // The text with key set to value: its last line rewritten, or a line added.
 std::string WithSetting(const std::string& text, const std::string& key, const std::string& value) {
-	size_t begin = 0, end = 0;
+	std::string_view last;
 	LineParts found;
-	bool any = false;
-	ForEachLine(text, [&](size_t, size_t lineBegin, size_t lineEnd) {
+	I_ForEachLine(Lines(text), [&](size_t, std::string_view line) {
 		LineParts parts;
 		std::string why;
-		const std::string_view line(text.data() + lineBegin, lineEnd - lineBegin);
 		if (!SplitLine(line, &parts, &why) || parts.key != key) return;
-		begin = lineBegin;
-		end = lineEnd;
+		last = line;
 		found = parts;
-		any = true;
 	});
-	if (any) {
-		const std::string_view line(text.data() + begin, end - begin);
-		return text.substr(0, begin) + Rewritten(line, found, value) + text.substr(end);
+	if (last.data()) {
+		const size_t begin = static_cast<size_t>(last.data() - text.data());
+		return text.substr(0, begin) + Rewritten(last, found, value) + text.substr(begin + last.size());
 	}
 	// A new line ends as the file's lines do.
 	const size_t newline = text.find('\n');
@@ -295,10 +233,9 @@ std::string I_SettingsPath() {
 Settings I_ParseSettings(const std::string& text, const std::string& path, std::vector<std::string>* warnings) {
 	Settings settings;
 	size_t bad = 0;
-	ForEachLine(text, [&](size_t number, size_t begin, size_t end) {
+	I_ForEachLine(Lines(text), [&](size_t number, std::string_view line) {
 		LineParts parts;
 		std::string why;
-		const std::string_view line(text.data() + begin, end - begin);
 		if (SplitLine(line, &parts, &why) && (parts.key.empty() || ApplyLine(parts, &settings, &why))) return;
 		if (++bad <= kMaxWarnings && warnings)
 			warnings->push_back(path + ":" + std::to_string(number) + ": " + why);
@@ -334,7 +271,7 @@ bool I_WriteSetting(const std::string& path, const std::string& key, const std::
 	std::string why;
 	if (!SplitLine(newLine, &parts, &why)) return fail("cannot write " + path + ": " + why);
 	if (parts.key != key || parts.value != value)
-		return fail("cannot write " + path + ": bad setting " + Quoted(newLine));
+		return fail("cannot write " + path + ": bad setting " + I_Quoted(newLine));
 	if (!ApplyLine(parts, &unused, &why)) return fail("cannot write " + path + ": " + why);
 
 	// The folders first: where one is missing, so is the file, and a file

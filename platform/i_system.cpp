@@ -41,6 +41,11 @@ volatile std::sig_atomic_t stopSignal = 0;
 
 void OnStopSignal(int) { stopSignal = 1; }
 
+// The frame a recording's end line names: an end inside the frame's own
+// work comes before the next boundary, so a replay that ends there finds
+// the game ending by itself first.
+int64_t EndFrame() { return insideBoundary ? I_FrameCount() : I_FrameCount() + 1; }
+
 // A key for the game; false with a message when the recording cannot take it.
 bool EnterKey(KeyCode key, std::string* error) {
 	return !I_PushKey(key) || I_RecordKey(I_FrameCount(), key, error);
@@ -71,6 +76,15 @@ bool WriteDigest(int64_t frame, std::string* error) {
 	const std::string line =
 	    std::to_string(frame) + " " + I_DigestText(I_PictureDigest(I_Screen(), I_DacTable())) + "\n";
 	if (std::fputs(line.c_str(), digests) >= 0) return true;
+	*error = "cannot write " + *config.digestPath + ": " + std::strerror(errno);
+	return false;
+}
+
+// Opened, like the recording emptied, only once the display is open.
+bool OpenDigests(std::string* error) {
+	if (!config.digestPath) return true;
+	digests = std::fopen(config.digestPath->c_str(), "w");
+	if (digests) return true;
 	*error = "cannot write " + *config.digestPath + ": " + std::strerror(errno);
 	return false;
 }
@@ -191,14 +205,6 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 	I_ClearKeys();
 	I_LeaveGraphicsMode();
 	if (config.recordPath && !I_OpenRecording(*config.recordPath, error)) return false;
-	if (config.digestPath) {
-		digests = std::fopen(config.digestPath->c_str(), "w");
-		if (!digests) {
-			*error = "cannot write " + *config.digestPath + ": " + std::strerror(errno);
-			I_DiscardRecording();
-			return false;
-		}
-	}
 	display = config.headless ? &VID_Headless() : &VID_Window();
 	VideoConfig video = config.video;
 	video.padsWithoutFocus = !config.autoPause;
@@ -207,7 +213,8 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 		display = &VID_Headless();
 		return false;
 	}
-	if (!I_BeginRecording(clock, config.fps, error) || (config.script && !EnterScriptKeys(0, error))) {
+	if (!I_BeginRecording(clock, config.fps, error) || !OpenDigests(error) ||
+	    (config.script && !EnterScriptKeys(0, error))) {
 		I_StopMachine();
 		return false;
 	}
@@ -253,16 +260,13 @@ void I_BusyTime(double seconds) {
 }
 
 void I_Terminate(int status, const std::string& message) {
-	// An end inside the frame's own work comes before the next boundary, so a
-	// replay that ends there finds the game ending by itself first.
-	const int64_t frame = I_FrameCount();
 	ProgramEnd end{status, message};
 	const auto failed = [&end](const std::string& error) {
 		end.status = kExitFailed;
 		end.message += (end.message.empty() ? "" : "\n") + error;
 	};
 	std::string error;
-	if (!I_FinishRecording(insideBoundary ? frame : frame + 1, &error)) failed(error);
+	if (!I_FinishRecording(EndFrame(), &error)) failed(error);
 	if (!CloseDigests(&error)) failed(error);
 	insideBoundary = false;
 	I_LeaveGraphicsMode();
@@ -271,9 +275,8 @@ void I_Terminate(int status, const std::string& message) {
 }
 
 void I_DisplayLost(const std::string& reason) {
-	const int64_t frame = I_FrameCount();
 	std::string error;
-	const bool finished = I_FinishRecording(insideBoundary ? frame : frame + 1, &error);
+	const bool finished = I_FinishRecording(EndFrame(), &error);
 	std::fprintf(stderr, "braxomel: the display went away: %s\n", reason.c_str());
 	if (!finished) std::fprintf(stderr, "braxomel: %s\n", error.c_str());
 	std::fflush(stderr);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "i_clock.h"
 #include "i_gamepad.h"
 #include "i_script.h"
 #include "vid_backend.h"
@@ -24,7 +25,7 @@ struct ShotRequest {
 struct MachineConfig {
 	bool headless = false;
 	std::optional<double> startClock;  // seconds since midnight; unset: the time of day
-	int fps = 35;                      // 1..1000
+	int fps = kDefaultFps;             // kMinFps..kMaxFps
 	std::optional<int64_t> maxFrames;
 	std::vector<ShotRequest> shots;
 	std::optional<Script> script;  // keys fed in place of the keyboard

@@ -51,7 +51,7 @@ struct Window {
 	// text, when there is any, comes as the very next event.
 	std::optional<KeyCode> keypadKey;
 	uint32_t colours[256] = {};
-	bool hasFocus = true, minimised = false, focused = true;
+	bool hasFocus = true, minimised = false;
 	bool pointerShown = true;
 	SteadyClock::time_point pointerMoved;
 };
@@ -174,11 +174,10 @@ void KeepTheSmallestSize() {
 
 // The game pauses while the window has no keyboard focus or is minimised.
 void SetFocus(bool hasFocus, bool minimised, VideoEvents* events) {
-	const bool focused = hasFocus && !minimised;
+	const bool before = vid.hasFocus && !vid.minimised, focused = hasFocus && !minimised;
 	vid.hasFocus = hasFocus;
 	vid.minimised = minimised;
-	if (focused != vid.focused) events->focused = focused;
-	vid.focused = focused;
+	if (focused != before) events->focused = focused;
 }
 
 // The texture for the scaled picture, made when its size changes; null when
@@ -389,7 +388,7 @@ bool Open(const VideoConfig& config, std::string* error) {
 	MatchCursorToMode();
 	vid.keyMod = 0;
 	vid.keypadKey.reset();
-	vid.hasFocus = vid.focused = true;
+	vid.hasFocus = true;
 	vid.minimised = false;
 	vid.needsRedraw = true;
 	VID_OpenPads(config.padsWithoutFocus);

@@ -7,18 +7,16 @@
 #include <cstring>
 #include <filesystem>
 
+#include "i_clock.h"
 #include "i_number.h"
 #include "i_script.h"
 #include "i_settings.h"
 
 namespace {
 
-constexpr int64_t kMaxFrame = 1000000000000;
-
-
 // Seconds since midnight, below 86400.
 bool ReadClock(const std::string& text, double* value, std::string* why) {
-	if (I_ReadDecimal(text, value) && *value < 86400.0) return true;
+	if (I_ReadDecimal(text, value) && *value < kSecondsPerDay) return true;
 	*why = "\"" + text + "\" is not seconds since midnight (0 <= S < 86400)";
 	return false;
 }
@@ -99,12 +97,11 @@ bool ApplyOption(const std::string& name, const std::string& value, CommandLine*
 		return true;
 	};
 	int64_t number = 0;
-	std::string text;
 	if (name == "--headless") m.headless = true;
 	else if (name == "--square-pixels") m.video.squarePixels = true;
 	else if (name == "--fullscreen") m.video.fullscreen = true;
 	else if (name == "--help") out->help = true;
-	else if (name == "--no-auto-pause") out->autoPause = m.autoPause = false;
+	else if (name == "--no-auto-pause") m.autoPause = false;
 	else if (name == "--no-config") out->noConfig = true;
 	else if (name == "--config") return path(&out->configPath.emplace());
 	else if (name == "--version") out->version = true;
@@ -115,7 +112,7 @@ bool ApplyOption(const std::string& name, const std::string& value, CommandLine*
 	else if (name == "--clock") {
 		if (!ReadClock(value, &out->clock.emplace(), &why)) return bad();
 	} else if (name == "--fps") {
-		if (!I_ReadNumber(value, 1, 1000, &number, &why)) return bad();
+		if (!I_ReadNumber(value, kMinFps, kMaxFps, &number, &why)) return bad();
 		out->fps = static_cast<int>(number);
 	} else if (name == "--max-frames") {
 		if (!I_ReadNumber(value, 1, kMaxFrame, &number, &why)) return bad();
@@ -224,7 +221,8 @@ void ApplySettings(CommandLine* commandLine, std::vector<std::string>* warnings)
 	// These options can only switch on what the file may have switched on.
 	m.video.fullscreen = m.video.fullscreen || settings.fullscreen.value_or(false);
 	m.video.squarePixels = m.video.squarePixels || settings.squarePixels.value_or(false);
-	if (!commandLine->autoPause && settings.autoPause) m.autoPause = *settings.autoPause;
+	// --no-auto-pause can only switch off what the file may have left on.
+	if (m.autoPause && settings.autoPause) m.autoPause = *settings.autoPause;
 	commandLine->settingsFps = settings.fps;
 	m.padRepeat.delayMs = settings.repeatDelayMs.value_or(m.padRepeat.delayMs);
 	m.padRepeat.rate = settings.repeatRate.value_or(m.padRepeat.rate);
@@ -236,7 +234,7 @@ void SettleClockAndRate(CommandLine* commandLine, std::string* warning) {
 	const Script& script = m.script ? *m.script : none;
 	m.startClock = commandLine->clock ? commandLine->clock : script.clock;
 	// A recording's own rate beats the player's everyday one.
-	m.fps = commandLine->fps ? *commandLine->fps : script.fps ? *script.fps : commandLine->settingsFps.value_or(35);
+	m.fps = commandLine->fps ? *commandLine->fps : script.fps ? *script.fps : commandLine->settingsFps.value_or(kDefaultFps);
 	std::string differing;
 	if (commandLine->clock && script.clock && *commandLine->clock != *script.clock) differing = "--clock";
 	if (commandLine->fps && script.fps && *commandLine->fps != *script.fps)

@@ -8,11 +8,10 @@
 
 struct CommandLine {
 	MachineConfig machine;
-	// What the options said about the clock, the rate and the pause, before
-	// the script's own lines and the settings file are weighed against them.
+	// What the options said about the clock and the rate, before the
+	// script's own lines and the settings file are weighed against them.
 	std::optional<double> clock;
 	std::optional<int> fps;
-	std::optional<bool> autoPause;
 	std::optional<std::string> scriptPath;
 	std::optional<std::string> configPath;  // --config
 	bool noConfig = false;                  // --no-config

@@ -312,6 +312,13 @@ TEST_F(ScriptLoad, DirectoryIsRefused) {
 	EXPECT_EQ(error_, "cannot read " + dir_ + ": Is a directory");
 }
 
+// Unlike the settings file, a script may come from a device or a pipe.
+TEST_F(ScriptLoad, ADeviceIsReadLikeAFile) {
+	script_.end = 5;
+	EXPECT_TRUE(I_LoadScript("/dev/null", &script_, &error_)) << error_;
+	EXPECT_TRUE(script_ == Script{});
+}
+
 // A sparse file costs no disk, and the size is refused before any reading.
 TEST_F(ScriptLoad, FileOverSixtyFourMebibytesIsRefused) {
 	const std::string path = Write("huge", "");

@@ -1,0 +1,75 @@
+#include "i_text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+bool I_IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string I_Quoted(std::string_view text) {
+	// Appended piece by piece: g++ 12 warns falsely about "\"" + string.
+	std::string quoted(1, '"');
+	quoted.append(text);
+	quoted.push_back('"');
+	return quoted;
+}
+
+std::string I_LineFault(std::string_view line, size_t maxLength, bool nonAscii) {
+	if (line.size() > maxLength) return "line is longer than " + std::to_string(maxLength) + " characters";
+	for (const char c : line) {
+		const auto byte = static_cast<unsigned char>(c);
+		char hex[8];
+		std::snprintf(hex, sizeof hex, "0x%02X", byte);
+		if (byte == 0) return "NUL byte";
+		if (byte >= 0x80 && !nonAscii) return std::string("non-ASCII byte ") + hex;
+		if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return std::string("control character ") + hex;
+	}
+	return {};
+}
+
+namespace {
+
+std::string SizeText(size_t bytes) {
+	return bytes % (1 << 20) == 0 ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes >> 10) + " KiB";
+}
+
+}  // namespace
+
+TextRead I_ReadTextFile(const std::string& path, size_t maxBytes, bool regularOnly, std::string* text,
+                        std::string* why) {
+	const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0));
+	if (fd < 0) {
+		if (errno == ENOENT) return TextRead::kMissing;
+		*why = std::strerror(errno);
+		return TextRead::kCannotOpen;
+	}
+	const auto fail = [&](const std::string& reason) {
+		close(fd);
+		*why = reason;
+		return TextRead::kCannotRead;
+	};
+	const std::string tooBig = "larger than " + SizeText(maxBytes);
+	struct stat info {};
+	if (fstat(fd, &info) != 0) return fail(std::strerror(errno));
+	if (S_ISDIR(info.st_mode)) return fail(std::strerror(EISDIR));
+	if (regularOnly && !S_ISREG(info.st_mode)) return fail("not a regular file");
+	if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > maxBytes) return fail(tooBig);
+	// Read with the bound as well: a pipe has no size to ask, and a file may
+	// grow while it is read.
+	text->clear();
+	char chunk[65536];
+	while (true) {
+		const ssize_t got = read(fd, chunk, sizeof chunk);
+		if (got < 0 && errno == EINTR) continue;
+		if (got < 0) return fail(std::strerror(errno));
+		if (got == 0) break;
+		if (text->size() + static_cast<size_t>(got) > maxBytes) return fail(tooBig);
+		text->append(chunk, static_cast<size_t>(got));
+	}
+	close(fd);
+	return TextRead::kRead;
+}

@@ -7,7 +7,7 @@
 
 #include "i_system.h"
 #include "rules/game_state.h"
-#include "shell/screen_services.h"
+#include "screen_services.h"
 
 inline void StartBenchMachine(double clock) {
 	MachineConfig config;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/command_line.h"
+#include "command_line.h"
 #include "test_support.h"
 
 namespace {

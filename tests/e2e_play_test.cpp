@@ -10,7 +10,7 @@
 #include "e2e_support.h"
 #include "i_script.h"
 #include "rules/game_state.h"
-#include "shell/main_sequence.h"
+#include "main_sequence.h"
 #include "test_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "i_digest.h"
 #include "i_random.h"
 #include "rules/game_state.h"
-#include "shell/main_sequence.h"
+#include "main_sequence.h"
 #include "test_support.h"
 
 namespace {

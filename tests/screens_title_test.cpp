@@ -14,7 +14,7 @@
 #include "i_video.h"
 #include "rules/game_state.h"
 #include "screens/title_screen.h"
-#include "shell/screen_services.h"
+#include "screen_services.h"
 #include "test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "i_keyboard.h"
 #include "i_video.h"
-#include "shell/screen_services.h"
+#include "screen_services.h"
 #include "test_support.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "i_keyboard.h"
 #include "i_script.h"
 #include "rules/game_state.h"
-#include "shell/screen_services.h"
+#include "screen_services.h"
 
 extern char** environ;
 

@@ -1,6 +1,6 @@
 // The window backend's pure parts: where the picture goes, how it is scaled,
 // how the palette widens, and which keys reach the game.
-#include "vid_sdl_test.h"
+#include "vid_scale.h"
 
 #include <gtest/gtest.h>
 

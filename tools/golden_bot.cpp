@@ -18,8 +18,8 @@
 #include "rules/play_loop.h"
 #include "screens/choose_size.h"
 #include "screens/title_screen.h"
-#include "shell/main_sequence.h"
-#include "shell/screen_services.h"
+#include "main_sequence.h"
+#include "screen_services.h"
 
 namespace {
 

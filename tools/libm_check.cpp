@@ -6,12 +6,13 @@
 // the same commands and compare the outputs line by line. The machine's run
 // (i_system.cpp) is replaced by a frame boundary that only counts frames.
 //
-//   SRC="tools/libm_check.cpp effects/palette_cycle.cpp effects/flash_fade.cpp
-//        screens/title_screen.cpp rules/game_state.cpp shell/screen_services.cpp
-//        platform/i_clock.cpp platform/i_random.cpp platform/i_video.cpp
-//        platform/i_font.cpp platform/i_keyboard.cpp"
-//   g++ -std=c++20 -O2 -Wall -Wextra -I. -Iplatform $SRC -o /tmp/libmcheck/native
-//   NODE_PATH=/usr/share/nodejs em++ -std=c++20 -O2 -Wall -Wextra -I. -Iplatform $SRC
+//   SRC="tools/libm_check.cpp game/effects/palette_cycle.cpp game/effects/flash_fade.cpp
+//        game/screens/title_screen.cpp game/rules/game_state.cpp services/screen_services.cpp
+//        machine/i_clock.cpp machine/i_random.cpp machine/i_video.cpp
+//        machine/i_font.cpp machine/i_keyboard.cpp"
+//   INC="-Igame -Iservices -Imachine -Iport -Idisplay"
+//   g++ -std=c++20 -O2 -Wall -Wextra $INC $SRC -o /tmp/libmcheck/native
+//   NODE_PATH=/usr/share/nodejs em++ -std=c++20 -O2 -Wall -Wextra $INC $SRC
 //       -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1 -o /tmp/libmcheck/wasm.js
 //   /tmp/libmcheck/native plasma   and   node /tmp/libmcheck/wasm.js plasma
 // (SINGLE_FILE keeps the module inside the .js: without it, this Emscripten
@@ -53,7 +54,7 @@
 #include "i_video.h"
 #include "rules/game_state.h"
 #include "screens/title_screen.h"
-#include "shell/screen_services.h"
+#include "screen_services.h"
 
 namespace {
 

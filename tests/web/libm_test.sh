@@ -11,14 +11,15 @@ source=$1
 work=$2
 mkdir -p "$work"
 cd "$source"
-sources="tools/libm_check.cpp effects/palette_cycle.cpp effects/flash_fade.cpp screens/title_screen.cpp
-	rules/game_state.cpp shell/screen_services.cpp platform/i_clock.cpp platform/i_random.cpp
-	platform/i_video.cpp platform/i_font.cpp platform/i_keyboard.cpp"
+sources="tools/libm_check.cpp game/effects/palette_cycle.cpp game/effects/flash_fade.cpp
+	game/screens/title_screen.cpp game/rules/game_state.cpp services/screen_services.cpp machine/i_clock.cpp
+	machine/i_random.cpp machine/i_video.cpp machine/i_font.cpp machine/i_keyboard.cpp"
+includes="-Igame -Iservices -Imachine -Iport -Idisplay"
 # shellcheck disable=SC2086
-g++ -std=c++20 -O2 -I. -Iplatform $sources -o "$work/native"
+g++ -std=c++20 -O2 $includes $sources -o "$work/native"
 # .cjs: under this tree's package.json a .js would be read as an ES module.
 # shellcheck disable=SC2086
-NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3 em++ -std=c++20 -O2 -I. -Iplatform $sources \
+NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3 em++ -std=c++20 -O2 $includes $sources \
 	-sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1 -o "$work/wasm.cjs"
 # Each command in each build at once: the rainbow takes a minute or so.
 commands=(plasma others "title 20" "palette 60" "palette 90")

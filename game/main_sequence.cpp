@@ -1,12 +1,12 @@
 // The program's main sequence: the graphics mode, the first waiting piece,
 // the catalogue, one game, the end.
-#include "shell/main_sequence.h"
+#include "main_sequence.h"
 
 #include "rules/game_state.h"
 #include "rules/pieces.h"
 #include "rules/play_loop.h"
 #include "rules/spawn.h"
-#include "shell/screen_services.h"
+#include "screen_services.h"
 
 void InitRandom() {
 	SetGraphicsMode();

@@ -12,7 +12,7 @@
 #include "rules/well.h"
 #include "screens/choose_size.h"
 #include "screens/title_screen.h"
-#include "shell/screen_services.h"
+#include "screen_services.h"
 
 namespace {
 

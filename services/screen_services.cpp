@@ -1,6 +1,6 @@
 // The game's screen, palette, keyboard, clock and random services, on the
-// stand-in PC of platform/.
-#include "shell/screen_services.h"
+// stand-in PC (machine/) and its run (port/).
+#include "screen_services.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "i_system.h"
-#include "shell/command_line.h"
-#include "shell/main_sequence.h"
+#include "command_line.h"
+#include "main_sequence.h"
 
 #ifndef BRAXOMEL_VERSION
 #define BRAXOMEL_VERSION "unknown"

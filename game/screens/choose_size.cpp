@@ -5,7 +5,7 @@
 #include <string>
 
 #include "rules/game_state.h"
-#include "shell/screen_services.h"
+#include "screen_services.h"
 
 namespace {
 

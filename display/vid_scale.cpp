@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "vid_sdl_test.h"
+#include "vid_scale.h"
 
 // ---- Geometry -----------------------------------------------------------
 

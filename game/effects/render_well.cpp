@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "rules/game_state.h"
-#include "shell/screen_services.h"
+#include "screen_services.h"
 
 namespace {
 

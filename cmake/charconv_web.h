@@ -1,5 +1,5 @@
 // The double overloads of std::from_chars and std::to_chars that the
-// platform's number code uses, for a C++ library that lacks them (the one of
+// port's number code uses, for a C++ library that lacks them (the one of
 // Debian's Emscripten 3.1.6). The web build includes this before every
 // file. The C library does the work, in the C locale the program never
 // leaves: strtod reads correctly rounded, and the shortest fixed text that

@@ -5,7 +5,7 @@
 #include "effects/flash_fade.h"
 #include "effects/palette_cycle.h"
 #include "rules/game_state.h"
-#include "shell/screen_services.h"
+#include "screen_services.h"
 
 namespace {
 

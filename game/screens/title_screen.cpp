@@ -7,7 +7,7 @@
 
 #include "effects/palette_cycle.h"
 #include "rules/game_state.h"
-#include "shell/screen_services.h"
+#include "screen_services.h"
 
 namespace {
 

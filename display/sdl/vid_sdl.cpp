@@ -15,7 +15,7 @@
 #include "i_overlay.h"
 #include "i_system.h"
 #include "vid_sdl_pad.h"
-#include "vid_sdl_test.h"
+#include "vid_scale.h"
 #include "vid_x11.h"
 
 // ---- The window ---------------------------------------------------------

@@ -7,7 +7,7 @@
 #include "rules/pieces.h"
 #include "rules/spawn.h"
 #include "screens/game_over.h"
-#include "shell/screen_services.h"
+#include "screen_services.h"
 
 namespace {
 

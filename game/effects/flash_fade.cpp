@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "shell/screen_services.h"
+#include "screen_services.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/screen_services.h"
+#include "screen_services.h"
 
 // A two-dimensional array of 16-bit integers indexed (column, row), every
 // element 0 when created, re-created rather than grown.

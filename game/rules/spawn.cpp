@@ -4,7 +4,7 @@
 
 #include "rules/game_state.h"
 #include "rules/pieces.h"
-#include "shell/screen_services.h"
+#include "screen_services.h"
 
 namespace {
 

@@ -1,0 +1,2 @@
+// Not even by the folder it is in.
+#include "machine/i_video.h"

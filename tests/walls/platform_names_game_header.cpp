@@ -1,2 +1,0 @@
-// The stand-in PC knows nothing of the game.
-#include "rules/game_state.h"

@@ -42,7 +42,7 @@ function(braxomel_page)
 		-sINITIAL_MEMORY=33554432
 		-sTOTAL_STACK=1048576
 		-sENVIRONMENT=web
-		-sEXPORTED_FUNCTIONS=_main,_braxomel_bench_play_frame,_malloc
+		-sEXPORTED_FUNCTIONS=_main,_braxomel_bench_play_frame,_malloc,_web_fit,_web_scan_code
 		-sEXPORTED_RUNTIME_METHODS=ccall,FS
 		--js-library=${WEB_DIR}/vid_web.js
 		--pre-js=${WEB_DIR}/page.js)

@@ -8,11 +8,27 @@
 #include <string>
 #include <vector>
 
-#include "i_gamepad.h"
 #include "i_keyboard.h"
 #include "i_video.h"
 
 using SteadyClock = std::chrono::steady_clock;
+
+// A gamepad's controls, as every display reports them; the port makes keys
+// of them (i_gamepad.h).
+enum class PadControl : uint8_t {
+	Up, Down, Left, Right,  // the d-pad
+	South, East, West, North,
+	Start, Back, Guide,
+	LeftShoulder, RightShoulder,
+	StickX, StickY,  // the left stick; value -32768 (left, up) .. 32767
+	Removed,         // the pad went away: whatever it held is let go
+};
+
+struct PadEvent {
+	int32_t pad;  // the pad's own number while it is plugged in
+	PadControl control;
+	int16_t value;  // buttons: 1 pressed, 0 released; the stick: its position
+};
 
 // How the window starts.
 struct VideoConfig {
@@ -21,6 +37,9 @@ struct VideoConfig {
 	bool fullscreen = false;
 	// Pads count while the window has no focus (the game goes on then).
 	bool padsWithoutFocus = false;
+	// Called when the display goes away where no exception may pass (the
+	// window system's own error handler); it must not return.
+	void (*displayLost)(const std::string& reason) = nullptr;
 };
 
 // What the port shows over the game's picture.

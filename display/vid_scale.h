@@ -1,42 +1,12 @@
-// The window backend's pure parts, open to the tests: picture geometry, the
-// palette's expansion to true colour, the picture's scaling, the choice of
-// renderer and the key translation. None of them needs a display. Key and
-// modifier values are the window library's own.
+// The picture's geometry and scaling, shared by the window, the page and
+// anything else that shows the picture at another size: its base shape, the
+// window size that fits a desktop, the largest rectangle of its shape in a
+// drawable, the whole factors of the blow-up, the palette in true colour and
+// the scaling itself. None of it needs a display or a window library.
 #pragma once
-#include <SDL_keyboard.h>
-
 #include <cstdint>
-#include <vector>
 
-#include "i_keyboard.h"
 #include "i_video.h"
-
-enum class KeyAction {
-	None,              // not for the game
-	GameKey,           // the key goes to the game's queue
-	ToggleFullscreen,  // Alt+Enter, F11
-	Screenshot,        // F12
-	Pause,             // Pause: the port's pause goes on or off
-};
-
-struct KeyResult {
-	KeyAction action = KeyAction::None;
-	KeyCode key{0, 0};  // for GameKey
-	// The keypad: a navigation key only when the same press types no text
-	// (with Num Lock on it types a digit). The typed text decides, not the
-	// reported Num Lock state, which can disagree with the real one.
-	bool yieldsToText = false;
-};
-
-// A key press (or its repeat) that has no typed text of its own: Enter, Esc,
-// Backspace, Tab, the extended keys, the keypad's navigation keys and the
-// port keys. Printable keys give None here; their character comes from the
-// typed text.
-KeyResult VID_TranslateKeyDown(SDL_Keycode keycode, Uint16 mod, bool repeat);
-
-// Typed text (UTF-8): one key per printable ASCII character, appended to keys.
-// mod is the modifier state of the key press that typed it.
-void VID_TranslateText(const char* utf8, Uint16 mod, std::vector<KeyCode>* keys);
 
 // The 320 x 200 picture's base shape: 4:3 (320 x 240), or 16:10 with square
 // pixels.
@@ -50,6 +20,10 @@ int VID_FittingScale(int usableW, int usableH, bool squarePixels);
 // False when the drawable has no area (a minimised window).
 bool VID_DestinationRect(int drawableW, int drawableH, bool squarePixels, int* x, int* y, int* w,
                          int* h);
+
+// The largest whole factor of the blow-up: past it the last smoothed
+// stretch is too small a share of the picture to matter.
+constexpr int kMaxPrescale = 8;
 
 // Whole factors for the nearest-neighbour prescale: the smallest multiples of
 // the screen that reach the destination size, so the final linear stretch

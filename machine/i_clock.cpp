@@ -3,9 +3,7 @@
 // time (frames / fps) from the start clock, so a run is the same every time.
 #include "i_clock.h"
 
-#include <chrono>
 #include <cmath>
-#include <ctime>
 
 static constexpr int64_t kTimerHz = 1193182;  // input clock of the timer chip
 static constexpr int64_t kTickDivisor = 65536;
@@ -30,15 +28,3 @@ double I_ClockAtFrame(int64_t frame) {
 }
 
 double I_ClockNow() { return I_ClockAtFrame(frameCount); }
-
-double I_TimeOfDay() {
-	const auto now = std::chrono::system_clock::now();
-	const std::time_t whole = std::chrono::system_clock::to_time_t(now);
-	std::tm local{};
-	localtime_r(&whole, &local);
-	const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-	                    now.time_since_epoch()).count() % 1000;
-	const int64_t msOfDay =
-	    ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000LL + ms;
-	return static_cast<double>(msOfDay) / 1000.0;
-}

@@ -19,6 +19,3 @@ void I_SetFrameCount(int64_t frames);
 // The clock reading at a given frame; and at the current one.
 double I_ClockAtFrame(int64_t frame);
 double I_ClockNow();
-
-// Seconds since midnight for the local time of day, to the millisecond.
-double I_TimeOfDay();

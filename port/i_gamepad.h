@@ -1,4 +1,5 @@
-// Gamepads as the game's keys. A pad's presses become keys in the keyboard
+// Gamepads as the game's keys (the display reports the pads' changes as
+// PadEvents, vid_backend.h). A pad's presses become keys in the keyboard
 // buffer at frame boundaries, exactly as typed keys do, so recordings hold
 // them as keys and replays stay exact. A held direction repeats as a held
 // key does on a PC keyboard (only the one pressed last); buttons do not
@@ -8,21 +9,7 @@
 #include <vector>
 
 #include "i_keyboard.h"
-
-enum class PadControl : uint8_t {
-	Up, Down, Left, Right,  // the d-pad
-	South, East, West, North,
-	Start, Back, Guide,
-	LeftShoulder, RightShoulder,
-	StickX, StickY,  // the left stick; value -32768 (left, up) .. 32767
-	Removed,         // the pad went away: whatever it held is let go
-};
-
-struct PadEvent {
-	int32_t pad;  // the pad's own number while it is plugged in
-	PadControl control;
-	int16_t value;  // buttons: 1 pressed, 0 released; the stick: its position
-};
+#include "vid_backend.h"
 
 // How a held direction repeats: the first repeat after delayMs, then rate a
 // second.

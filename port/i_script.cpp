@@ -35,8 +35,8 @@ struct NamedKey {
 constexpr NamedKey kNamedKeys[] = {
     {"Enter", {13, 0}},    {"Esc", {27, 0}},  {"Space", {32, 0}},
     {"Tab", {9, 0}},       {"Backspace", {8, 0}},
-    {"Left", {0, 75}},     {"Right", {0, 77}}, {"Up", {0, 72}},
-    {"Down", {0, 80}},
+    {"Left", {0, Scan::Left}}, {"Right", {0, Scan::Right}}, {"Up", {0, Scan::Up}},
+    {"Down", {0, Scan::Down}},
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -17,6 +17,7 @@
 #include "i_port.h"
 #include "i_random.h"
 #include "i_record.h"
+#include "i_time_of_day.h"
 #include "i_video.h"
 
 namespace {
@@ -208,6 +209,7 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 	display = config.headless ? &VID_Headless() : &VID_Window();
 	VideoConfig video = config.video;
 	video.padsWithoutFocus = !config.autoPause;
+	video.displayLost = I_DisplayLost;
 	if (!display->open(video, error)) {
 		I_DiscardRecording();
 		display = &VID_Headless();

@@ -1,6 +1,7 @@
 // The window backend's pure parts: where the picture goes, how it is scaled,
 // how the palette widens, and which keys reach the game.
 #include "vid_scale.h"
+#include "vid_sdl_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // The window behind the stand-in PC: the indexed screen shown through its
 // palette, crisp and undistorted at any window size, and the keyboard turned
-// into the PC's key codes. The only file that talks to SDL.
+// into the PC's key codes. The rest of the window is beside it: the keys'
+// meaning (vid_sdl_keys.cpp), the pads (vid_sdl_pad.cpp) and X11's error
+// handlers (vid_x11.cpp).
 #include "vid_backend.h"
 
 #include <algorithm>
@@ -13,16 +15,14 @@
 #include <SDL_opengl.h>
 
 #include "i_overlay.h"
-#include "i_system.h"
-#include "vid_sdl_pad.h"
 #include "vid_scale.h"
+#include "vid_sdl_keys.h"
+#include "vid_sdl_pad.h"
 #include "vid_x11.h"
 
 // ---- The window ---------------------------------------------------------
 
 namespace {
-
-constexpr int kMaxPrescale = 8;
 
 struct Window {
 	bool videoStarted = false;
@@ -381,7 +381,7 @@ bool Open(const VideoConfig& config, std::string* error) {
 	vid.cardPrescales = !vid.drawsInSoftware && SDL_RenderTargetSupported(vid.renderer);
 	if (!CreateScreenTexture()) return Fail(error, "cannot make the picture's texture");
 
-	VID_WatchX11(vid.window, I_DisplayLost);
+	VID_WatchX11(vid.window, config.displayLost);
 	SDL_StartTextInput();
 	vid.pointerShown = true;
 	vid.pointerMoved = SteadyClock::now();

@@ -1,7 +1,7 @@
 // The window library's keys as the PC's: the keyboard's navigation and
 // function keys as extended keys, typed text as characters, and the port's
 // own keys (fullscreen, screenshot, pause) set apart from the game's.
-#include "vid_scale.h"
+#include "vid_sdl_keys.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Gamepads through SDL's game-controller layer: any number of them, plugged
 // in and out while the game runs, their buttons and sticks turned into the
-// machine's pad events (i_gamepad.h makes keys of those).
+// seam's pad events (vid_backend.h; the port makes keys of them).
 #pragma once
 #include <SDL_events.h>
 
 #include <vector>
 
-#include "i_gamepad.h"
+#include "vid_backend.h"
 
 // Starts the game-controller layer and opens the pads already plugged in;
 // without it the game simply has no pads.

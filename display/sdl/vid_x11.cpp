@@ -39,7 +39,7 @@ void VID_WatchX11(SDL_Window* window, void (*connectionLost)(const std::string& 
 	SDL_VERSION(&info.version);
 	if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
 	onConnectionLost = connectionLost;
-	XSetIOErrorHandler(OnConnectionLost);
+	if (connectionLost) XSetIOErrorHandler(OnConnectionLost);
 	const auto previous = XSetErrorHandler(OnError);
 	if (previous != OnError) otherErrorHandler = previous;
 }

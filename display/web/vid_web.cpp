@@ -10,8 +10,10 @@
 #include <cstring>
 
 #include "i_clock.h"
+#include "i_keyboard.h"
 #include "i_overlay.h"
 #include "vid_backend.h"
+#include "vid_scale.h"
 
 extern "C" {
 // vid_web.js
@@ -169,6 +171,24 @@ void NoTitle(const std::string&) {}
 constexpr VideoBackend kHeadless{OpenHeadless, CloseHeadless, PresentHeadless, PollHeadless, NoRedraw, NoWait, NoTitle};
 
 }  // namespace
+
+// The page's geometry is the window's: where the picture goes in a stage of
+// width x height device pixels, and the whole factors of its blow-up (the
+// browser does the last stretch). out: the picture's x, y, w and h, then
+// the width and height of the blown-up picture the canvas holds. False when
+// the stage has no area.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_fit(int width, int height, int squarePixels, int* out) {
+	if (!VID_DestinationRect(width, height, squarePixels != 0, &out[0], &out[1], &out[2], &out[3])) return 0;
+	int kx = 1, ky = 1;
+	VID_PrescaleFactors(out[2], out[3], kMaxPrescale, &kx, &ky);
+	out[4] = kScreenW * kx;
+	out[5] = kScreenH * ky;
+	return 1;
+}
+
+// The machine's scan code of an extended key by its name, for the page's
+// keys.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_scan_code(const char* name) { return I_ScanCodeNamed(name); }
 
 const VideoBackend& VID_Window() { return kPage; }
 const VideoBackend& VID_Headless() { return kHeadless; }

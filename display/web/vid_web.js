@@ -25,12 +25,15 @@ var WebDisplayLibrary = {
 		wake: null,
 		channel: null,
 
-		// The navigation and function keys' scan codes, as the window gives them.
+		// The navigation and function keys by the machine's names for them;
+		// the machine gives their scan codes (scanCode).
 		scans: {
-			ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79,
-			PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
-			F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
+			ArrowUp: 'Up', ArrowDown: 'Down', ArrowLeft: 'Left', ArrowRight: 'Right', Home: 'Home', End: 'End',
+			PageUp: 'PgUp', PageDown: 'PgDn', Insert: 'Ins', Delete: 'Del',
+			F1: 'F1', F2: 'F2', F3: 'F3', F4: 'F4', F5: 'F5', F6: 'F6', F7: 'F7', F8: 'F8', F9: 'F9', F10: 'F10',
 		},
+		scanCodes: {},
+		fitOut: 0,  // six ints in the program's memory for web_fit's answer
 		plain: {Enter: 13, Escape: 27, Backspace: 8, Tab: 9},
 		// Keys whose browser action gives way to the game's.
 		taken: ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' ', 'Backspace', 'Tab',
@@ -58,42 +61,43 @@ var WebDisplayLibrary = {
 			// Shortcuts of the browser and the desktop are not typing.
 			if (e.ctrlKey || e.altKey || e.metaKey || altGr) return {};
 			if (k in WebDisplay.plain) return {key: [WebDisplay.plain[k], 0]};
-			if (k in WebDisplay.scans) return {key: [0, WebDisplay.scans[k]]};
+			if (k in WebDisplay.scans) return {key: [0, WebDisplay.scanCode(WebDisplay.scans[k])]};
 			return {};
 		},
+
+		// Known once the display is open; a key before that only starts the page.
+		scanCode: function(name) { return WebDisplay.scanCodes[name] || 0; },
 
 		// Whether the browser's own action for the key gives way.
 		takesKey: function(e, result) {
 			return !!result.port || (!!result.key && WebDisplay.taken.indexOf(e.key) >= 0);
 		},
 
-		// The largest rectangle of the picture's shape in the canvas's parent,
-		// as in the window: the picture blown up by whole factors with no
-		// smoothing, then stretched the last little bit by the browser.
+		// The picture in the canvas's parent by the window's own geometry
+		// (web_fit): the largest rectangle of the picture's shape, the picture
+		// blown up by whole factors with no smoothing, then stretched the last
+		// little bit by the browser.
 		fit: function() {
 			var d = WebDisplay;
 			if (!d.canvas) return;
 			var stage = d.canvas.parentElement;
 			var ratio = window.devicePixelRatio || 1;
 			var width = Math.round(stage.clientWidth * ratio), height = Math.round(stage.clientHeight * ratio);
-			if (width <= 0 || height <= 0) return;
-			var shapeW = 320, shapeH = d.squarePixels ? 200 : 240;
-			var w = width, h = height;
-			if (width * shapeH > height * shapeW) w = Math.floor((height * shapeW + shapeH / 2) / shapeH);
-			else h = Math.floor((width * shapeH + shapeW / 2) / shapeW);
-			w = Math.max(1, Math.min(w, width));
-			h = Math.max(1, Math.min(h, height));
-			var kx = Math.max(1, Math.min(8, Math.ceil(w / 320))), ky = Math.max(1, Math.min(8, Math.ceil(h / 200)));
-			if (d.canvas.width !== 320 * kx || d.canvas.height !== 200 * ky) {
-				d.canvas.width = 320 * kx;
-				d.canvas.height = 200 * ky;
+			if (!d.fitOut) d.fitOut = _malloc(6 * 4);
+			if (!_web_fit(width, height, d.squarePixels ? 1 : 0, d.fitOut)) return;
+			var at = d.fitOut >> 2;
+			var x = HEAP32[at], y = HEAP32[at + 1], w = HEAP32[at + 2], h = HEAP32[at + 3];
+			var canvasW = HEAP32[at + 4], canvasH = HEAP32[at + 5];
+			if (d.canvas.width !== canvasW || d.canvas.height !== canvasH) {
+				d.canvas.width = canvasW;
+				d.canvas.height = canvasH;
 				d.context = null;
 			}
 			var style = d.canvas.style;
 			style.width = w / ratio + 'px';
 			style.height = h / ratio + 'px';
-			style.left = Math.floor((width - w) / 2) / ratio + 'px';
-			style.top = Math.floor((height - h) / 2) / ratio + 'px';
+			style.left = x / ratio + 'px';
+			style.top = y / ratio + 'px';
 			d.paint();
 		},
 
@@ -162,7 +166,7 @@ var WebDisplayLibrary = {
 		},
 	},
 
-	web_open__deps: ['$WebDisplay'],
+	web_open__deps: ['$WebDisplay', 'malloc', 'free'],
 	web_open: function(paced, squarePixels, pixels, palette) {
 		var d = WebDisplay;
 		d.paced = !!paced;
@@ -175,6 +179,13 @@ var WebDisplayLibrary = {
 		// A tab that is hidden from the start has lost its focus already.
 		d.focus = document.visibilityState === 'hidden' ? false : null;
 		d.isOpen = true;
+		// Asked here, while the program runs: a call into it from a browser
+		// event during a frame wait would only give a promise.
+		for (var key in d.scans) {
+			var name = allocateUTF8(d.scans[key]);
+			d.scanCodes[d.scans[key]] = _web_scan_code(name);
+			_free(name);
+		}
 		d.canvas = document.getElementById('screen');
 		if (!d.canvas) return 0;
 		d.context = null;

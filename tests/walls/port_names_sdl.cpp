@@ -1,0 +1,2 @@
+// Only the window's display talks to SDL.
+#include <SDL.h>

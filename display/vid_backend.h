@@ -40,6 +40,7 @@ struct VideoConfig {
 	// Called when the display goes away where no exception may pass (the
 	// window system's own error handler); it must not return.
 	void (*displayLost)(const std::string& reason) = nullptr;
+	bool operator==(const VideoConfig&) const = default;
 };
 
 // What the port shows over the game's picture.

@@ -16,6 +16,7 @@
 struct PadRepeat {
 	int delayMs = 500;
 	int rate = 10;
+	bool operator==(const PadRepeat&) const = default;
 };
 
 // Forgets every pad and sets the repeat; fps turns its times into frames.

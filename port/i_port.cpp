@@ -48,7 +48,7 @@ void SaveScreenshot() {
 void RememberFullscreen(bool on) {
 	if (!config.settingsPath) return;
 	std::string error;
-	if (!I_WriteSetting(*config.settingsPath, kSettingFullscreen, on ? "true" : "false", &error))
+	if (!I_WriteSetting(*config.settingsPath, kSettingFullscreen, on ? "true" : "false", config.newSettingsText, &error))
 		std::fprintf(stderr, "braxomel: %s\n", error.c_str());
 }
 

@@ -8,10 +8,14 @@
 
 #include "vid_backend.h"
 
+// The settings the port writes back when the player changes them.
+inline constexpr const char* kSettingFullscreen = "fullscreen";
+
 struct PortConfig {
 	bool autoPause = true;  // losing the focus pauses
 	std::string shotDir = ".";
 	std::optional<std::string> settingsPath;  // where fullscreen is written back
+	std::string newSettingsText;              // how that file starts when it is made
 };
 
 void I_ResetPort(const PortConfig& config);

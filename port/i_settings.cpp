@@ -12,9 +12,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "i_clock.h"
 #include "i_file.h"
-#include "i_number.h"
 #include "i_text.h"
 
 namespace {
@@ -24,25 +22,6 @@ constexpr size_t kMaxFileBytes = 64 << 10;
 constexpr size_t kMaxWarnings = 10;
 constexpr int kMaxLinkHops = 40;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// One key: a flag (true or false) or a whole number from low to high.
-struct Key {
-	const char* name;
-	std::optional<bool> Settings::*flag;
-	std::optional<int> Settings::*number;
-	int low, high;
-};
-
-// A scale of 100 is past any screen, so nothing larger needs reading.
-constexpr Key kKeys[] = {
-    {kSettingScale, nullptr, &Settings::scale, 1, 100},
-    {kSettingFullscreen, &Settings::fullscreen, nullptr, 0, 0},
-    {kSettingSquarePixels, &Settings::squarePixels, nullptr, 0, 0},
-    {kSettingAutoPause, &Settings::autoPause, nullptr, 0, 0},
-    {kSettingFps, nullptr, &Settings::fps, kMinFps, kMaxFps},
-    {kSettingRepeatDelayMs, nullptr, &Settings::repeatDelayMs, 100, 2000},
-    {kSettingRepeatRate, nullptr, &Settings::repeatRate, 1, 50},
-};
 
 std::string_view Trimmed(std::string_view text) {
 	while (!text.empty() && I_IsBlank(text.front())) text.remove_prefix(1);
@@ -82,35 +61,6 @@ bool SplitLine(std::string_view line, LineParts* parts, std::string* why) {
 	parts->valueEnd = end;
 	parts->value = line.substr(begin, end - begin);
 	return true;
-}
-
-// Sets the line's key in settings; on a fault leaves settings alone.
-bool ApplyLine(const LineParts& parts, Settings* settings, std::string* why) {
-	const std::string name(parts.key);
-	for (const Key& key : kKeys) {
-		if (name != key.name) continue;
-		if (parts.value.empty()) {
-			*why = name + " needs a value";
-			return false;
-		}
-		if (key.flag) {
-			if (parts.value != "true" && parts.value != "false") {
-				*why = name + " " + I_Quoted(parts.value) + " is not true or false";
-				return false;
-			}
-			settings->*key.flag = parts.value == "true";
-			return true;
-		}
-		int64_t number = 0;
-		if (!I_ReadNumber(parts.value, key.low, key.high, &number, why)) {
-			*why = name + " " + *why;
-			return false;
-		}
-		settings->*key.number = static_cast<int>(number);
-		return true;
-	}
-	*why = "unknown setting " + I_Quoted(parts.key);
-	return false;
 }
 
 // The text without its byte-order mark, which is no part of the first line.
@@ -177,21 +127,28 @@ bool MakeFolders(const std::string& path, std::string* why) {
 
 // The line with its value replaced. The indent, the spacing around '=' and
 // the comment stay; a line without a value gets the file's usual spacing.
-std::string Rewritten(std::string_view line, const LineParts& parts, const std::string& value) {
-	if (parts.valueBegin < parts.valueEnd)
-		return std::string(line.substr(0, parts.valueBegin)) + value + std::string(line.substr(parts.valueEnd));
-	std::string out(line.substr(0, parts.equals + 1));
-	if (parts.equals > 0 && I_IsBlank(line[parts.equals - 1])) out += ' ';
-	out += value;
-	if (parts.comment < line.size()) {
-		out += ' ';
-		out.append(line.substr(parts.comment));
+// A line that would grow past the limit gives up the blanks between its
+// value and its comment; false when even that is not enough.
+bool Rewritten(std::string_view line, const LineParts& parts, const std::string& value, std::string* out) {
+	const std::string_view comment = line.substr(parts.comment);
+	std::string head;      // the line up to its value
+	std::string_view gap;  // the blanks after the value
+	if (parts.valueBegin < parts.valueEnd) {
+		head = line.substr(0, parts.valueBegin);
+		gap = line.substr(parts.valueEnd, parts.comment - parts.valueEnd);
+	} else {
+		head = line.substr(0, parts.equals + 1);
+		if (parts.equals > 0 && I_IsBlank(line[parts.equals - 1])) head += ' ';
+		gap = comment.empty() ? "" : " ";
 	}
-	return out;
+	*out = head + value + std::string(gap) + std::string(comment);
+	if (out->size() > kMaxLineLength) *out = head + value + (comment.empty() ? "" : " ") + std::string(comment);
+	return out->size() <= kMaxLineLength;
 }
 
 // The text with key set to value: its last line rewritten, or a line added.
-std::string WithSetting(const std::string& text, const std::string& key, const std::string& value) {
+// False when the key's line cannot be rewritten within the limit.
+bool WithSetting(const std::string& text, const std::string& key, const std::string& value, std::string* out) {
 	std::string_view last;
 	LineParts found;
 	I_ForEachLine(Lines(text), [&](size_t, std::string_view line) {
@@ -203,15 +160,22 @@ std::string WithSetting(const std::string& text, const std::string& key, const s
 	});
 	if (last.data()) {
 		const size_t begin = static_cast<size_t>(last.data() - text.data());
-		return text.substr(0, begin) + Rewritten(last, found, value) + text.substr(begin + last.size());
+		std::string line;
+		if (!Rewritten(last, found, value, &line)) return false;
+		*out = text.substr(0, begin) + line + text.substr(begin + last.size());
+		return true;
 	}
-	// A new line ends as the file's lines do.
+	// A new line ends as the file's lines do. A last line cut off after its
+	// CR is a CRLF line whose LF is missing: it gets its LF, not a second CR.
 	const size_t newline = text.find('\n');
-	const bool crlf = newline != std::string::npos && newline > 0 && text[newline - 1] == '\r';
+	const bool crlf = (newline != std::string::npos && newline > 0 && text[newline - 1] == '\r') ||
+	                  (!text.empty() && text.back() == '\r');
 	const std::string lineEnd = crlf ? "\r\n" : "\n";
-	std::string out = text;
-	if (!out.empty() && out.back() != '\n') out += lineEnd;
-	return out + key + " = " + value + lineEnd;
+	*out = text;
+	if (!out->empty() && out->back() == '\r') *out += '\n';
+	else if (!out->empty() && out->back() != '\n') *out += lineEnd;
+	*out += key + " = " + value + lineEnd;
+	return true;
 }
 
 // A trailing slash would double in the path shown to the player.
@@ -230,13 +194,13 @@ std::string I_SettingsPath() {
 	return {};
 }
 
-Settings I_ParseSettings(const std::string& text, const std::string& path, std::vector<std::string>* warnings) {
-	Settings settings;
+void I_ParseSettings(const std::string& text, const std::string& path, const SettingTaker& take,
+                     std::vector<std::string>* warnings) {
 	size_t bad = 0;
 	I_ForEachLine(Lines(text), [&](size_t number, std::string_view line) {
 		LineParts parts;
 		std::string why;
-		if (SplitLine(line, &parts, &why) && (parts.key.empty() || ApplyLine(parts, &settings, &why))) return;
+		if (SplitLine(line, &parts, &why) && (parts.key.empty() || take(parts.key, parts.value, &why))) return;
 		if (++bad <= kMaxWarnings && warnings)
 			warnings->push_back(path + ":" + std::to_string(number) + ": " + why);
 	});
@@ -244,21 +208,20 @@ Settings I_ParseSettings(const std::string& text, const std::string& path, std::
 	if (hidden > 0 && warnings)
 		warnings->push_back(path + ": " + std::to_string(hidden) + " more bad line" + (hidden > 1 ? "s" : "") +
 		                    " not shown");
-	return settings;
 }
 
-Settings I_ReadSettings(const std::string& path, std::vector<std::string>* warnings) {
+void I_ReadSettings(const std::string& path, const SettingTaker& take, std::vector<std::string>* warnings) {
 	std::string text, why;
 	switch (ReadText(path, &text, &why)) {
-	case ReadResult::kRead: return I_ParseSettings(text, path, warnings);
-	case ReadResult::kMissing: return {};
+	case ReadResult::kRead: I_ParseSettings(text, path, take, warnings); return;
+	case ReadResult::kMissing: return;
 	case ReadResult::kFailed: break;
 	}
 	if (warnings) warnings->push_back("cannot read " + path + ": " + why);
-	return {};
 }
 
-bool I_WriteSetting(const std::string& path, const std::string& key, const std::string& value, std::string* error) {
+bool I_WriteSetting(const std::string& path, const std::string& key, const std::string& value,
+                    const std::string& newFile, std::string* error) {
 	const auto fail = [&](const std::string& message) {
 		if (error) *error = message;
 		return false;
@@ -267,12 +230,10 @@ bool I_WriteSetting(const std::string& path, const std::string& key, const std::
 	// The line written must read back as this setting, and only it.
 	const std::string newLine = key + " = " + value;
 	LineParts parts;
-	Settings unused;
 	std::string why;
 	if (!SplitLine(newLine, &parts, &why)) return fail("cannot write " + path + ": " + why);
-	if (parts.key != key || parts.value != value)
+	if (parts.key != key || parts.value != value || value.empty())
 		return fail("cannot write " + path + ": bad setting " + I_Quoted(newLine));
-	if (!ApplyLine(parts, &unused, &why)) return fail("cannot write " + path + ": " + why);
 
 	// The folders first: where one is missing, so is the file, and a file
 	// in a folder's place is named as such.
@@ -280,8 +241,18 @@ bool I_WriteSetting(const std::string& path, const std::string& key, const std::
 	if (!FollowLinks(path, &target, &why)) return fail("cannot write " + path + ": " + why);
 	if (!MakeFolders(target, &why)) return fail("cannot write " + target + ": " + why);
 	std::string text;
-	if (ReadText(target, &text, &why) == ReadResult::kFailed) return fail("cannot read " + target + ": " + why);
-	const std::string updated = WithSetting(text, key, value);
+	switch (ReadText(target, &text, &why)) {
+	case ReadResult::kRead: break;
+	case ReadResult::kMissing: text = newFile; break;
+	case ReadResult::kFailed: return fail("cannot read " + target + ": " + why);
+	}
+	std::string updated;
+	if (!WithSetting(text, key, value, &updated))
+		return fail("cannot write " + target + ": the line for " + key + " would be longer than " +
+		            std::to_string(kMaxLineLength) + " characters");
+	// What the reader would refuse is never written: every setting would be lost.
+	if (updated.size() > kMaxFileBytes)
+		return fail("cannot write " + target + ": it would grow past 64 KiB, the most a settings file may hold");
 	if (updated == text) return true;
 	std::string written;
 	if (!I_WriteFileAtomically(target, updated.data(), updated.size(), &written)) return fail(written);

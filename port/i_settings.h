@@ -1,5 +1,7 @@
 // The player's remembered settings: a small text file the game reads at
-// start and writes back when the player changes what it keeps (fullscreen).
+// start and writes back when the player changes what it keeps (fullscreen,
+// the window's size). This is the file's form; which settings there are,
+// and what each may hold, is the program's table of options.
 //
 // The file, as a player writes it:
 //   # a comment                '#' anywhere starts a comment to the line's end
@@ -20,36 +22,24 @@
 // files up to 64 KiB, and at most 10 warnings a file, then one that says how
 // many more bad lines there are.
 #pragma once
-#include <optional>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// The player's remembered settings: each one absent unless the file gives it.
-struct Settings {
-	std::optional<int> scale;  // 1 to 100 (the window checks what fits)
-	std::optional<bool> fullscreen, squarePixels, autoPause;
-	std::optional<int> fps;            // 1 to 1000
-	std::optional<int> repeatDelayMs;  // 100 to 2000: the first repeat of a held key
-	std::optional<int> repeatRate;     // 1 to 50 repeats a second after that
-	bool operator==(const Settings&) const = default;
-};
-
-// The keys as the file names them.
-inline constexpr const char* kSettingScale = "scale";
-inline constexpr const char* kSettingFullscreen = "fullscreen";
-inline constexpr const char* kSettingSquarePixels = "square_pixels";
-inline constexpr const char* kSettingAutoPause = "auto_pause";
-inline constexpr const char* kSettingFps = "fps";
-inline constexpr const char* kSettingRepeatDelayMs = "repeat_delay_ms";
-inline constexpr const char* kSettingRepeatRate = "repeat_rate";
+// Takes one setting the file gives (its value may be empty): false with why
+// ("fps \"fast\" is not a whole number", "unknown setting \"colour\"") when
+// the key is unknown or the value is bad.
+using SettingTaker = std::function<bool(std::string_view key, std::string_view value, std::string* why)>;
 
 // Where the file is: $XDG_CONFIG_HOME/braxomel/braxomel.conf when that is
 // set and absolute (a relative value is ignored, as the XDG rules say), else
 // $HOME/.config/braxomel/braxomel.conf; empty when there is no home either.
 std::string I_SettingsPath();
 
-// The settings in a file's text. Each bad line or unknown key adds one
-// warning "PATH:LINE: what is wrong", for instance
+// Hands each setting of a file's text to take, in order. Each bad line, and
+// each setting take refuses, adds one warning "PATH:LINE: what is wrong",
+// for instance
 //   braxomel.conf:3: fps "fast" is not a whole number
 //   braxomel.conf:4: fps 0 is out of range (1 to 1000)
 //   braxomel.conf:5: unknown setting "colour"
@@ -58,7 +48,8 @@ std::string I_SettingsPath();
 //   braxomel.conf:8: scale needs a value
 // and the line is skipped, so the setting keeps its default (or the value of
 // an earlier good line for the same key).
-Settings I_ParseSettings(const std::string& text, const std::string& path, std::vector<std::string>* warnings);
+void I_ParseSettings(const std::string& text, const std::string& path, const SettingTaker& take,
+                     std::vector<std::string>* warnings);
 
 // Reads the file at path. A file that does not exist (ENOENT) gives no
 // settings and no warning. One that cannot be read gives no settings and one
@@ -66,7 +57,7 @@ Settings I_ParseSettings(const std::string& text, const std::string& path, std::
 // "Permission denied", "Not a directory" for a path through a file), or "not
 // a regular file" (a device or a pipe, which could stall the start), "larger
 // than 64 KiB", "not a text file" (it holds a NUL byte).
-Settings I_ReadSettings(const std::string& path, std::vector<std::string>* warnings);
+void I_ReadSettings(const std::string& path, const SettingTaker& take, std::vector<std::string>* warnings);
 
 // Sets key to value in the file at path, keeping its comments, its order,
 // its line ends and every line it does not know. The key's last line is
@@ -74,7 +65,11 @@ Settings I_ReadSettings(const std::string& path, std::vector<std::string>* warni
 // value alone is replaced, so the indent, the spacing around '=' and any
 // comment after the value stay as the player wrote them. A line for the key
 // with a bad value counts, and is mended. A key the file lacks is appended
-// as "key = value". Nothing is written when the file already says so.
+// as "key = value". Nothing is written when the file already says so. A file
+// made here starts as newFile (the list of every setting, as comments).
+// What is written always reads back: no line grows past the limit (the
+// blanks before a comment give way first) and the file never grows past
+// 64 KiB; a write that cannot keep to that is refused.
 //
 // A file that is a symbolic link is written where the link leads, so a
 // player's linked-in file stays linked. Missing folders are made, private
@@ -84,6 +79,7 @@ Settings I_ReadSettings(const std::string& path, std::vector<std::string>* warni
 //
 // False with a message naming the file and the reason: "cannot read PATH:
 // REASON", "cannot write PATH: REASON", "cannot write PATH: cannot make the
-// folder DIR: REASON", or "cannot write PATH: fps \"fast\" is not a whole
-// number" for a key or value the file could not read back.
-bool I_WriteSetting(const std::string& path, const std::string& key, const std::string& value, std::string* error);
+// folder DIR: REASON", or "cannot write PATH: bad setting \"KEY = VALUE\""
+// for a line that would not read back as that setting.
+bool I_WriteSetting(const std::string& path, const std::string& key, const std::string& value,
+                    const std::string& newFile, std::string* error);

@@ -196,7 +196,7 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 	idleLimit = IdleLimit();
 	shownView = PortView{};
 	shownTitle.clear();
-	I_ResetPort({config.autoPause, config.shotDir, config.settingsPath});
+	I_ResetPort({config.autoPause, config.shotDir, config.settingsPath, config.newSettingsText});
 	I_ResetPads(config.padRepeat, config.fps);
 	const double clock = config.startClock ? *config.startClock : I_TimeOfDay();
 	I_SetClockStart(clock);

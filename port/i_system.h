@@ -20,6 +20,7 @@ constexpr int kExitFrameLimit = 3;  // --max-frames, or a headless run that neve
 struct ShotRequest {
 	int64_t frame;  // from 1
 	std::string path;
+	bool operator==(const ShotRequest&) const = default;
 };
 
 struct MachineConfig {
@@ -34,8 +35,10 @@ struct MachineConfig {
 	bool autoPause = true;      // losing the focus pauses the game
 	PadRepeat padRepeat;        // how a pad's held direction repeats
 	std::optional<std::string> settingsPath;  // where fullscreen is remembered
+	std::string newSettingsText;              // how that file starts when it is made
 	std::optional<std::string> digestPath;  // a digest of the picture at every frame
 	VideoConfig video;
+	bool operator==(const MachineConfig&) const = default;
 };
 
 // Thrown by I_Terminate: the program has ended with this exit status and,

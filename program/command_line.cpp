@@ -1,176 +1,149 @@
 #include "command_line.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "i_clock.h"
-#include "i_number.h"
 #include "i_script.h"
 #include "i_settings.h"
+#include "options.h"
 
 namespace {
 
-// Seconds since midnight, below 86400.
-bool ReadClock(const std::string& text, double* value, std::string* why) {
-	if (I_ReadDecimal(text, value) && *value < kSecondsPerDay) return true;
-	*why = "\"" + text + "\" is not seconds since midnight (0 <= S < 86400)";
-	return false;
+const Option* FindOption(std::string_view name) {
+	for (const Option& option : Options())
+		if (option.name && (name == option.name || (option.letter && name == std::string{'-', option.letter})))
+			return &option;
+	return nullptr;
 }
 
-bool ReadShot(const std::string& text, ShotRequest* shot, std::string* why) {
-	const size_t colon = text.find(':');
-	if (colon == std::string::npos) {
-		*why = "\"" + text + "\" is not FRAME:FILE.png";
-		return false;
-	}
-	// Frames count from 1: the picture of boundary 0 is never shown.
-	if (!I_ReadNumber(text.substr(0, colon), 1, kMaxFrame, &shot->frame, why)) {
-		*why = "frame " + *why;
-		return false;
-	}
-	shot->path = text.substr(colon + 1);
-	if (shot->path.size() < 5 || shot->path.compare(shot->path.size() - 4, 4, ".png") != 0) {
-		*why = "\"" + shot->path + "\" is not a FILE.png";
-		return false;
-	}
-	return true;
-}
-
-// F12 writes here all through the game, so a directory it cannot use is
-// refused before anything runs.
-bool UsableDirectory(const std::string& dir, std::string* why) {
-	std::error_code error;
-	const auto status = std::filesystem::status(dir, error);
-	if (!std::filesystem::is_directory(status)) {
-		*why = std::strerror(std::filesystem::exists(status) ? ENOTDIR : ENOENT);
-		return false;
-	}
-	if (access(dir.c_str(), W_OK | X_OK) != 0) {
-		*why = std::strerror(errno);
-		return false;
-	}
-	return true;
-}
-
-enum class Takes { Nothing, Value };
-
-struct Option {
-	const char* name;
-	Takes takes;
-};
-
-constexpr Option kOptions[] = {
-    {"--headless", Takes::Nothing},  {"--square-pixels", Takes::Nothing}, {"--fullscreen", Takes::Nothing},
-    {"--help", Takes::Nothing},      {"--version", Takes::Nothing},       {"--script", Takes::Value},
-    {"--record", Takes::Value},      {"--shot-dir", Takes::Value},        {"--clock", Takes::Value},
-    {"--fps", Takes::Value},         {"--max-frames", Takes::Value},      {"--scale", Takes::Value},
-    {"--shot", Takes::Value},        {"--frame-digests", Takes::Value},   {"--no-auto-pause", Takes::Nothing},
-    {"--config", Takes::Value},      {"--no-config", Takes::Nothing},
-};
-
-const Option* FindOption(const std::string& name) {
-	for (const Option& option : kOptions)
-		if (name == option.name) return &option;
+const Option* FindSetting(std::string_view key) {
+	for (const Option& option : Options())
+		if (option.setting && key == option.setting) return &option;
 	return nullptr;
 }
 
 // One option and its value, already split from "--name=value" or taken from
 // the next argument.
-bool ApplyOption(const std::string& name, const std::string& value, CommandLine* out, std::string* error) {
-	MachineConfig& m = out->machine;
-	std::string why;
-	const auto bad = [&] {
-		*error = "bad value for " + name + ": " + why;
+bool ApplyOption(const Option& option, const std::string& text, CommandLine* out, std::string* error) {
+	// An empty name would quietly mean the current or the root directory.
+	if (option.form == Form::kPath && text.empty()) {
+		*error = std::string("option ") + option.name + " needs a file name, not an empty one";
 		return false;
-	};
-	const auto path = [&](std::string* target) {
-		// An empty name would quietly mean the current or the root directory.
-		if (value.empty()) {
-			*error = "option " + name + " needs a file name, not an empty one";
-			return false;
-		}
-		*target = value;
-		return true;
-	};
-	int64_t number = 0;
-	if (name == "--headless") m.headless = true;
-	else if (name == "--square-pixels") m.video.squarePixels = true;
-	else if (name == "--fullscreen") m.video.fullscreen = true;
-	else if (name == "--help") out->help = true;
-	else if (name == "--no-auto-pause") m.autoPause = false;
-	else if (name == "--no-config") out->noConfig = true;
-	else if (name == "--config") return path(&out->configPath.emplace());
-	else if (name == "--version") out->version = true;
-	else if (name == "--script") return path(&out->scriptPath.emplace());
-	else if (name == "--record") return path(&m.recordPath.emplace());
-	else if (name == "--shot-dir") return path(&m.shotDir);
-	else if (name == "--frame-digests") return path(&m.digestPath.emplace());
-	else if (name == "--clock") {
-		if (!ReadClock(value, &out->clock.emplace(), &why)) return bad();
-	} else if (name == "--fps") {
-		if (!I_ReadNumber(value, kMinFps, kMaxFps, &number, &why)) return bad();
-		out->fps = static_cast<int>(number);
-	} else if (name == "--max-frames") {
-		if (!I_ReadNumber(value, 1, kMaxFrame, &number, &why)) return bad();
-		m.maxFrames = number;
-	} else if (name == "--scale") {
-		if (!I_ReadNumber(value, 1, 100, &number, &why)) return bad();
-		m.video.scale = static_cast<int>(number);
-	} else if (name == "--shot") {
-		ShotRequest shot;
-		if (!ReadShot(value, &shot, &why)) return bad();
-		m.shots.push_back(shot);
 	}
+	OptionValue value;
+	std::string why;
+	if (!ReadOptionValue(option, text, Source::kOption, &value, &why) || !option.take(value, out, &why)) {
+		*error = std::string("bad value for ") + option.name + ": " + why;
+		return false;
+	}
+	out->given.insert(&option);
 	return true;
+}
+
+// Text in a column after a name, wrapped to the terminal's usual 80
+// columns: the first line starts with first, the others with next (both as
+// wide as the column; a longer first stands on a line of its own).
+std::string Wrapped(const std::string& first, const std::string& next, const std::string& text) {
+	constexpr size_t kWidth = 79;
+	std::string out = first.size() <= next.size() ? first + std::string(next.size() - first.size(), ' ')
+	                                              : first + "\n" + next;
+	size_t column = next.size();
+	for (size_t at = 0; at < text.size();) {
+		size_t end = text.find(' ', at);
+		if (end == std::string::npos) end = text.size();
+		const size_t length = end - at;
+		if (column > next.size() && column + 1 + length > kWidth) {
+			out += "\n" + next;
+			column = next.size();
+		} else if (column > next.size()) {
+			out += ' ';
+			column++;
+		}
+		out.append(text, at, length);
+		column += length;
+		at = end + 1;
+	}
+	return out + "\n";
+}
+
+std::string HelpLine(const std::string& name, const std::string& text) {
+	return Wrapped("  " + name, std::string(24, ' '), text);
+}
+
+// The range and the default a value's help ends with.
+std::string Bounds(const Option& option, bool withDefault) {
+	std::string bounds;
+	if (option.form == Form::kNumber && option.high < 1000000)
+		bounds = std::to_string(option.low) + " to " + std::to_string(option.high);
+	if (withDefault && option.byDefault)
+		bounds += (bounds.empty() ? "default " : ", default ") + std::string(option.byDefault);
+	return bounds.empty() ? "" : " (" + bounds + ")";
 }
 
 }  // namespace
 
-const char* UsageText() {
-	return "Usage: braxomel [options]\n"
-	       "A falling-block puzzle on a wrap-around well, in a 320 x 200, 256-colour picture.\n"
-	       "\n"
-	       "Options (a value may also follow the option after an equals sign):\n"
-	       "  --headless           run without a window; frames take no real time\n"
-	       "  --script FILE        take the keys from FILE instead of the keyboard\n"
-	       "  --record FILE        write the session's keys to FILE (a script that replays it)\n"
-	       "  --clock S            clock at start, seconds since midnight (0 <= S < 86400)\n"
-	       "  --fps N              frames per second, 1 to 1000 (default 35)\n"
-	       "  --shot F:FILE.png    at frame F (from 1), write the picture to FILE.png (repeatable)\n"
-	       "  --shot-dir DIR       where F12 saves screenshots (default: current directory)\n"
-	       "  --max-frames N       stop after N frames, exit status 3\n"
-	       "  --frame-digests FILE write a digest of the picture at every frame to FILE\n"
-	       "  --scale N            window size, N times 320 x 240 (default: the largest that fits)\n"
-	       "  --square-pixels      show the picture 16:10 with square pixels instead of 4:3\n"
-	       "  --fullscreen         start in fullscreen (Alt+Enter or F11 toggles)\n"
-	       "  --no-auto-pause      keep playing when the window loses the focus\n"
-	       "  --config FILE        read the settings from FILE (default: ~/.config/braxomel/braxomel.conf)\n"
-	       "  --no-config          read no settings file, and write none\n"
-	       "  -h, --help           show this help and exit\n"
-	       "  -V, --version        show the version and exit\n"
-	       "\n"
-	       "Keys in play: Left/Right move, Up turns clockwise if the piece would also fit\n"
-	       "one row higher, X turns clockwise, Z anticlockwise, Down drops one row, Space\n"
-	       "settles the piece, A wobble, S scroll, F flash, Esc quits. Pause pauses,\n"
-	       "Alt+Enter or F11 toggles fullscreen, F12 saves a screenshot. A gamepad plays\n"
-	       "too (see the manual page).\n"
-	       "\n"
-	       "Exit status: 0 when the game ends (Esc, game over, window closed, a script's end,\n"
-	       "a signal); 1 when it could not do what was asked (a file that cannot be written,\n"
-	       "a shot never taken, no display or a lost one); 2 for a bad option or script;\n"
-	       "3 when --max-frames stopped it, or a headless run without an end ran an hour.\n";
+std::string UsageText() {
+	std::string text =
+	    "Usage: braxomel [options]\n"
+	    "A falling-block puzzle on a wrap-around well, in a 320 x 200, 256-colour\n"
+	    "picture.\n"
+	    "\n"
+	    "Options (a value may also follow the option after an equals sign):\n";
+	for (const Option& option : Options()) {
+		if (!option.name) continue;
+		std::string name = option.letter ? std::string{'-', option.letter, ',', ' '} + option.name : option.name;
+		if (option.value) name += std::string(" ") + option.value;
+		text += HelpLine(name, option.help + Bounds(option, option.form != Form::kFlag));
+	}
+	text +=
+	    "\n"
+	    "Settings, each a line \"name = value\" in the settings file (the options win):\n";
+	for (const Option& option : Options()) {
+		if (!option.setting) continue;
+		const std::string value = option.form == Form::kFlag ? "true|false" : option.value;
+		std::string help = option.help;
+		if (option.name) help = std::string(option.form == Form::kFlag && !option.optionMeans ? "false is " : "as ") + option.name;
+		text += HelpLine(std::string(option.setting) + " = " + value, help + Bounds(option, true));
+	}
+	text +=
+	    "\n"
+	    "Keys in play: Left/Right move, Up turns clockwise if the piece would also fit\n"
+	    "one row higher, X turns clockwise, Z anticlockwise, Down drops one row, Space\n"
+	    "settles the piece, A wobble, S scroll, F flash, Esc quits. Pause pauses,\n"
+	    "Alt+Enter or F11 toggles fullscreen, F12 saves a screenshot. A gamepad plays\n"
+	    "too (see the manual page).\n"
+	    "\n"
+	    "Exit status: 0 when the game ends (Esc, game over, window closed, a script's\n"
+	    "end, a signal); 1 when it could not do what was asked (a file that cannot be\n"
+	    "written, a shot never taken, no display or a lost one); 2 for a bad option or\n"
+	    "script; 3 when --max-frames stopped it, or a headless run without an end ran an\n"
+	    "hour.\n";
+	return text;
+}
+
+std::string NewSettingsText() {
+	std::string text =
+	    "# BRAXOMEL's settings, read at every start; the command line's options win\n"
+	    "# over them. One \"name = value\" a line; '#' starts a comment. Take away the\n"
+	    "# '#' before a setting to change it from its default.\n"
+	    "#\n";
+	for (const Option& option : Options()) {
+		if (!option.setting) continue;
+		const std::string value = option.byDefault ? option.byDefault : option.value;
+		const std::string sense = option.form == Form::kFlag && !option.optionMeans ? "false: " : "";
+		std::string head = "# " + std::string(option.setting) + " = " + value;
+		if (head.size() < 26) head += std::string(26 - head.size(), ' ') + "# ";
+		text += Wrapped(head, "#" + std::string(25, ' ') + "# ", sense + option.help + Bounds(option, false));
+	}
+	return text;
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error) {
 	for (size_t i = 0; i < args.size(); i++) {
 		std::string name = args[i];
 		std::optional<std::string> value;
-		if (name == "-h") name = "--help";
-		if (name == "-V") name = "--version";
 		if (name.rfind("--", 0) == 0 && name.find('=') != std::string::npos) {
 			value = name.substr(name.find('=') + 1);
 			name.resize(name.find('='));
@@ -180,26 +153,22 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
 			*error = name.empty() || name[0] != '-' ? "unexpected argument '" + name + "'" : "unknown option " + name;
 			return false;
 		}
-		if (option->takes == Takes::Nothing && value) {
+		const bool takesValue = option->form != Form::kFlag;
+		if (!takesValue && value) {
 			*error = "option " + name + " takes no value";
 			return false;
 		}
-		if (option->takes == Takes::Value && !value) {
+		if (takesValue && !value) {
 			if (i + 1 >= args.size()) {
 				*error = "option " + name + " needs a value";
 				return false;
 			}
 			value = args[++i];
 		}
-		if (!ApplyOption(name, value.value_or(""), out, error)) return false;
+		if (!ApplyOption(*option, value.value_or(""), out, error)) return false;
 	}
 	if (out->configPath && out->noConfig) {
 		*error = "--config and --no-config contradict each other";
-		return false;
-	}
-	std::string why;
-	if (!UsableDirectory(out->machine.shotDir, &why)) {
-		*error = "bad value for --shot-dir: " + out->machine.shotDir + ": " + why;
 		return false;
 	}
 	return true;
@@ -211,21 +180,39 @@ void ApplySettings(CommandLine* commandLine, std::vector<std::string>* warnings)
 	if (path.empty()) return;  // no home to keep it in
 	MachineConfig& m = commandLine->machine;
 	m.settingsPath = path;
+	m.newSettingsText = NewSettingsText();
 	// The player's own file may well not exist yet; one named by hand should.
 	std::error_code ignored;
 	if (commandLine->configPath && !std::filesystem::exists(path, ignored))
 		warnings->push_back(path + ": no such settings file; the defaults are used, and it is made when "
 		                           "fullscreen is changed");
-	const Settings settings = I_ReadSettings(path, warnings);
-	if (!m.video.scale) m.video.scale = settings.scale;
-	// These options can only switch on what the file may have switched on.
-	m.video.fullscreen = m.video.fullscreen || settings.fullscreen.value_or(false);
-	m.video.squarePixels = m.video.squarePixels || settings.squarePixels.value_or(false);
-	// --no-auto-pause can only switch off what the file may have left on.
-	if (m.autoPause && settings.autoPause) m.autoPause = *settings.autoPause;
-	commandLine->settingsFps = settings.fps;
-	m.padRepeat.delayMs = settings.repeatDelayMs.value_or(m.padRepeat.delayMs);
-	m.padRepeat.rate = settings.repeatRate.value_or(m.padRepeat.rate);
+	I_ReadSettings(
+	    path,
+	    [commandLine](std::string_view key, std::string_view text, std::string* why) {
+		    const Option* option = FindSetting(key);
+		    if (!option) {
+			    *why = "unknown setting \"" + std::string(key) + "\"";
+			    return false;
+		    }
+		    const std::string name(key);
+		    OptionValue value;
+		    if (text.empty()) {
+			    *why = name + " needs a value";
+			    return false;
+		    }
+		    if (!ReadOptionValue(*option, text, Source::kFile, &value, why)) {
+			    *why = name + " " + *why;
+			    return false;
+		    }
+		    // The option given on the command line wins, but a bad line is still said.
+		    if (commandLine->given.count(option)) return true;
+		    if (!option->take(value, commandLine, why)) {
+			    *why = name + " " + *why;
+			    return false;
+		    }
+		    return true;
+	    },
+	    warnings);
 }
 
 void SettleClockAndRate(CommandLine* commandLine, std::string* warning) {

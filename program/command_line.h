@@ -1,10 +1,13 @@
 // The program's options.
 #pragma once
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "i_system.h"
+
+struct Option;
 
 struct CommandLine {
 	MachineConfig machine;
@@ -18,6 +21,7 @@ struct CommandLine {
 	std::optional<int> settingsFps;         // the settings file's rate
 	bool help = false;
 	bool version = false;
+	std::set<const Option*> given;  // on the command line: the file does not override them
 };
 
 // Reads the options (without the program name). On a bad option returns
@@ -40,4 +44,8 @@ void ApplySettings(CommandLine* commandLine, std::vector<std::string>* warnings)
 // time of day; 35 frames a second).
 void SettleClockAndRate(CommandLine* commandLine, std::string* warning);
 
-const char* UsageText();
+// --help's text, from the table of options.
+std::string UsageText();
+// A settings file as the program makes it: every setting, as a comment with
+// its default and its range, for the player to find and change.
+std::string NewSettingsText();

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
 		return kExitUsage;
 	}
 	if (commandLine.help) {
-		std::fputs(UsageText(), stdout);
+		std::fputs(UsageText().c_str(), stdout);
 		return kExitDone;
 	}
 	if (commandLine.version) {

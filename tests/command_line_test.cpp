@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "command_line.h"
+#include "options.h"
 #include "test_support.h"
 
 namespace {
@@ -126,6 +127,89 @@ TEST_F(Precedence, NoAutoPauseWinsOverTheFile) {
 	EXPECT_TRUE(Settle({}).autoPause);
 	EXPECT_FALSE(Settle({"--no-auto-pause"}).autoPause);
 	EXPECT_FALSE(Settle({"--no-auto-pause", "--no-config"}).autoPause);
+}
+
+// Each setting is read as its option is: its form, its range, its name.
+TEST_F(Precedence, SettingsAreReadThroughTheTable) {
+	const struct {
+		std::string text;
+		std::string warning;  // empty: none
+	} cases[] = {
+	    {"fps = fast", "fps \"fast\" is not a whole number"},
+	    {"fps = 60 70", "fps \"60 70\" is not a whole number"},
+	    {"fps = -5", "fps \"-5\" is not a whole number"},
+	    {"fps = 3.5", "fps \"3.5\" is not a whole number"},
+	    {"fps = 0", "fps 0 is out of range (1 to 1000)"},
+	    {"fps = 1001", "fps 1001 is out of range (1 to 1000)"},
+	    {"scale = 0", "scale 0 is out of range (1 to 100)"},
+	    {"scale = 99999999999999999999", "scale 99999999999999999999 is out of range (1 to 100)"},
+	    {"repeat_delay_ms = 99", "repeat_delay_ms 99 is out of range (100 to 2000)"},
+	    {"repeat_delay_ms = 2001", "repeat_delay_ms 2001 is out of range (100 to 2000)"},
+	    {"repeat_rate = 0", "repeat_rate 0 is out of range (1 to 50)"},
+	    {"repeat_rate = 51", "repeat_rate 51 is out of range (1 to 50)"},
+	    {"fullscreen = yes", "fullscreen \"yes\" is not true or false"},
+	    {"square_pixels = True", "square_pixels \"True\" is not true or false"},
+	    {"auto_pause = 1", "auto_pause \"1\" is not true or false"},
+	    {"fullscreen = true false", "fullscreen \"true false\" is not true or false"},
+	    {"scale =", "scale needs a value"},
+	    {"colour = blue", "unknown setting \"colour\""},
+	    {"Fullscreen = true", "unknown setting \"Fullscreen\""},
+	    {"square-pixels = true", "unknown setting \"square-pixels\""},
+	    {"colour =", "unknown setting \"colour\""},
+	    // An option's name is no setting, and an option alone has none.
+	    {"--fps = 60", "unknown setting \"--fps\""},
+	    {"headless = true", "unknown setting \"headless\""},
+	    {"fps = 0070", ""},
+	    {"scale = 100", ""},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.text);
+		Write(PlayersFile(), c.text + "\n");
+		std::vector<std::string> warnings;
+		Settle({}, &warnings);
+		EXPECT_EQ(warnings, c.warning.empty() ? std::vector<std::string>{}
+		                                      : std::vector<std::string>{PlayersFile() + ":1: " + c.warning});
+	}
+	// The last good line for a setting is the one that counts; a bad one after
+	// it leaves it.
+	Write(PlayersFile(), "fps = 10\nfps = 20\nfps = sixty\nscale = 2\nscale = 100\n");
+	const MachineConfig config = Settle({});
+	EXPECT_EQ(config.fps, 20);
+	EXPECT_EQ(config.video.scale, 100);
+}
+
+// --help and a new settings file are written from the table, and the
+// defaults they show are the defaults.
+TEST_F(Precedence, HelpAndTheNewFileComeFromTheTable) {
+	const std::string help = UsageText();
+	const std::string newFile = NewSettingsText();
+	for (const Option& option : Options()) {
+		if (option.name) {
+			EXPECT_NE(help.find(std::string(option.name) + " "), std::string::npos) << option.name;
+		}
+		if (!option.setting) continue;
+		SCOPED_TRACE(option.setting);
+		EXPECT_NE(help.find(std::string("  ") + option.setting + " = "), std::string::npos);
+		EXPECT_NE(newFile.find(std::string("# ") + option.setting + " = "), std::string::npos);
+		if (!option.byDefault) continue;
+		Write(PlayersFile(), "");
+		const MachineConfig without = Settle({});
+		Write(PlayersFile(), std::string(option.setting) + " = " + option.byDefault + "\n");
+		std::vector<std::string> warnings;
+		EXPECT_TRUE(Settle({}, &warnings) == without) << "the default shown is not the default";
+		EXPECT_TRUE(warnings.empty()) << warnings.front();
+	}
+	// The new file reads as no settings at all, and within the reader's limits.
+	Write(PlayersFile(), "");
+	const MachineConfig empty = Settle({});
+	Write(PlayersFile(), newFile);
+	std::vector<std::string> warnings;
+	EXPECT_TRUE(Settle({}, &warnings) == empty);
+	EXPECT_TRUE(warnings.empty()) << warnings.front();
+	for (size_t start = 0, end; start < help.size(); start = end + 1) {
+		end = help.find('\n', start);
+		EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+	}
 }
 
 // A bad line is said, with the file and the line, and the rest still counts.

@@ -11,117 +11,90 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <utility>
 
 #include "i_settings.h"
 #include "test_support.h"
 
 namespace {
 
-// For the messages: the settings in a line.
-std::string Describe(const Settings& s) {
-	std::string out;
-	const auto flag = [&](const char* name, const std::optional<bool>& v) {
-		if (v) out += std::string(name) + "=" + (*v ? "true " : "false ");
+using Lines = std::vector<std::pair<std::string, std::string>>;
+
+// Takes what a file gives as the program's table would, in shape only: the
+// keys it knows, with any value but none.
+SettingTaker Recorder(Lines* taken) {
+	return [taken](std::string_view key, std::string_view value, std::string* why) {
+		static const std::set<std::string_view> kKnown = {"scale", "fullscreen", "square_pixels", "auto_pause",
+		                                                 "fps", "repeat_delay_ms", "repeat_rate"};
+		if (!kKnown.count(key)) {
+			*why = "unknown setting \"" + std::string(key) + "\"";
+			return false;
+		}
+		if (value.empty()) {
+			*why = std::string(key) + " needs a value";
+			return false;
+		}
+		taken->emplace_back(key, value);
+		return true;
 	};
-	const auto number = [&](const char* name, const std::optional<int>& v) {
-		if (v) out += std::string(name) + "=" + std::to_string(*v) + " ";
-	};
-	number("scale", s.scale);
-	flag("fullscreen", s.fullscreen);
-	flag("square_pixels", s.squarePixels);
-	flag("auto_pause", s.autoPause);
-	number("fps", s.fps);
-	number("repeat_delay_ms", s.repeatDelayMs);
-	number("repeat_rate", s.repeatRate);
-	return out.empty() ? "(none)" : out;
 }
 
-Settings Fps(int fps) {
-	Settings s;
-	s.fps = fps;
-	return s;
+Lines Parse(const std::string& text, const std::string& path, std::vector<std::string>* warnings) {
+	Lines taken;
+	I_ParseSettings(text, path, Recorder(&taken), warnings);
+	return taken;
 }
 
-Settings Fullscreen(bool on) {
-	Settings s;
-	s.fullscreen = on;
-	return s;
+Lines Read(const std::string& path, std::vector<std::string>* warnings) {
+	Lines taken;
+	I_ReadSettings(path, Recorder(&taken), warnings);
+	return taken;
 }
 
-Settings Every() {
-	Settings s;
-	s.scale = 3;
-	s.fullscreen = true;
-	s.squarePixels = false;
-	s.autoPause = false;
-	s.fps = 70;
-	s.repeatDelayMs = 250;
-	s.repeatRate = 30;
-	return s;
-}
+const Lines kEvery = {{"scale", "3"}, {"fullscreen", "true"}, {"square_pixels", "false"}, {"auto_pause", "false"},
+                      {"fps", "70"},  {"repeat_delay_ms", "250"}, {"repeat_rate", "30"}};
 
-struct GoodCase {
-	const char* name;
-	std::string text;
-	Settings expected;
-};
-
-const std::vector<GoodCase>& GoodFiles() {
-	static const std::vector<GoodCase> cases = {
-	    {"Empty", "", Settings{}},
-	    {"OnlyCommentsAndBlanks", "# nothing yet\n\n   \n\t# indented\n#fps = 5\n", Settings{}},
+TEST(SettingsParse, GoodFilesReadAsExpected) {
+	const struct {
+		const char* name;
+		std::string text;
+		Lines expected;
+	} cases[] = {
+	    {"Empty", "", {}},
+	    {"OnlyCommentsAndBlanks", "# nothing yet\n\n   \n\t# indented\n#fps = 5\n", {}},
 	    {"EveryKey",
 	     "scale = 3\nfullscreen = true\nsquare_pixels = false\nauto_pause = false\nfps = 70\n"
 	     "repeat_delay_ms = 250\nrepeat_rate = 30\n",
-	     Every()},
+	     kEvery},
 	    {"SpacingAndComments",
 	     "# mine\n  scale=3\nfullscreen\t=\ttrue\t# Alt+Enter\nsquare_pixels =false\n"
 	     "auto_pause= false   \n\nfps = 70#smooth\nrepeat_delay_ms   =   250 # ms\n"
 	     "repeat_rate = 30 # a second # twice\n",
-	     Every()},
+	     kEvery},
 	    {"CrLfAndByteOrderMark", "\xEF\xBB\xBF" "fps = 60\r\n# note\r\n\r\nfullscreen = true\r\n",
-	     [] {
-		     Settings s = Fps(60);
-		     s.fullscreen = true;
-		     return s;
-	     }()},
-	    {"NoFinalNewline", "fps = 9", Fps(9)},
-	    {"CommentsInAnyLanguage", "# plein écran\nfullscreen = false # 全画面\n", Fullscreen(false)},
-	    {"LastLineWins", "fps = 10\nfps = 20\n", Fps(20)},
-	    {"LeadingZeros", "fps = 0070\n", Fps(70)},
-	    {"Limits",
-	     "scale = 1\nfps = 1\nrepeat_delay_ms = 100\nrepeat_rate = 1\n"
-	     "scale = 100\nfps = 1000\nrepeat_delay_ms = 2000\nrepeat_rate = 50\n",
-	     [] {
-		     Settings s;
-		     s.scale = 100;
-		     s.fps = 1000;
-		     s.repeatDelayMs = 2000;
-		     s.repeatRate = 50;
-		     return s;
-	     }()},
+	     {{"fps", "60"}, {"fullscreen", "true"}}},
+	    {"NoFinalNewline", "fps = 9", {{"fps", "9"}}},
+	    // A file cut off after a CRLF line's CR.
+	    {"LoneCrAtTheEnd", "fps = 9\r\nscale = 2\r", {{"fps", "9"}, {"scale", "2"}}},
+	    {"CommentsInAnyLanguage", "# plein écran\nfullscreen = false # 全画面\n", {{"fullscreen", "false"}}},
+	    {"EveryLineInOrder", "fps = 10\nfps = 20\n", {{"fps", "10"}, {"fps", "20"}}},
+	    {"ValuesAsWritten", "fps = 0070\nscale = lots\n", {{"fps", "0070"}, {"scale", "lots"}}},
 	};
-	return cases;
-}
-
-TEST(SettingsParse, GoodFilesReadAsExpected) {
-	for (const GoodCase& c : GoodFiles()) {
+	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);
 		std::vector<std::string> warnings;
-		const Settings read = I_ParseSettings(c.text, "braxomel.conf", &warnings);
-		EXPECT_TRUE(read == c.expected) << Describe(read) << "\nwanted " << Describe(c.expected);
+		EXPECT_EQ(Parse(c.text, "braxomel.conf", &warnings), c.expected);
 		EXPECT_TRUE(warnings.empty()) << warnings.front();
 	}
 }
 
-struct BadCase {
-	std::string text;
-	std::vector<std::string> warnings;
-	Settings expected;  // what the good lines still give
-};
-
-const std::vector<BadCase>& BadFiles() {
-	static const std::vector<BadCase> cases = {
+TEST(SettingsParse, EachBadLineHasItsWarning) {
+	const struct {
+		std::string text;
+		std::vector<std::string> warnings;
+		Lines expected;  // what the good lines still give
+	} cases[] = {
 	    // Lines that are not settings.
 	    {"fullscreen\n", {"b.conf:1: expected \"key = value\""}, {}},
 	    {"= true\n", {"b.conf:1: expected \"key = value\""}, {}},
@@ -129,33 +102,14 @@ const std::vector<BadCase>& BadFiles() {
 	    {"fps 60\n", {"b.conf:1: expected \"key = value\""}, {}},
 	    {"[window]\n", {"b.conf:1: expected \"key = value\""}, {}},
 	    {"fps # = 60\n", {"b.conf:1: expected \"key = value\""}, {}},
-	    // Keys.
+	    // What the taker refuses, it says.
 	    {"colour = blue\n", {"b.conf:1: unknown setting \"colour\""}, {}},
-	    {"Fullscreen = true\n", {"b.conf:1: unknown setting \"Fullscreen\""}, {}},
 	    {"square pixels = true\n", {"b.conf:1: unknown setting \"square pixels\""}, {}},
-	    {"square-pixels = true\n", {"b.conf:1: unknown setting \"square-pixels\""}, {}},
-	    {"colour =\n", {"b.conf:1: unknown setting \"colour\""}, {}},
-	    // Values.
 	    {"scale =\n", {"b.conf:1: scale needs a value"}, {}},
 	    {"fps =   # later\n", {"b.conf:1: fps needs a value"}, {}},
-	    {"fullscreen = yes\n", {"b.conf:1: fullscreen \"yes\" is not true or false"}, {}},
-	    {"square_pixels = True\n", {"b.conf:1: square_pixels \"True\" is not true or false"}, {}},
-	    {"auto_pause = 1\n", {"b.conf:1: auto_pause \"1\" is not true or false"}, {}},
-	    {"fullscreen = true false\n", {"b.conf:1: fullscreen \"true false\" is not true or false"}, {}},
-	    {"fps = fast\n", {"b.conf:1: fps \"fast\" is not a whole number"}, {}},
-	    {"fps = 60 70\n", {"b.conf:1: fps \"60 70\" is not a whole number"}, {}},
-	    {"fps = 6=0\n", {"b.conf:1: fps \"6=0\" is not a whole number"}, {}},
-	    {"fps = -5\n", {"b.conf:1: fps \"-5\" is not a whole number"}, {}},
-	    {"fps = 3.5\n", {"b.conf:1: fps \"3.5\" is not a whole number"}, {}},
-	    {"fps = 0\n", {"b.conf:1: fps 0 is out of range (1 to 1000)"}, {}},
-	    {"fps = 1001\n", {"b.conf:1: fps 1001 is out of range (1 to 1000)"}, {}},
-	    {"scale = 0\n", {"b.conf:1: scale 0 is out of range (1 to 100)"}, {}},
-	    {"scale = 99999999999999999999\n",
-	     {"b.conf:1: scale 99999999999999999999 is out of range (1 to 100)"}, {}},
-	    {"repeat_delay_ms = 99\n", {"b.conf:1: repeat_delay_ms 99 is out of range (100 to 2000)"}, {}},
-	    {"repeat_delay_ms = 2001\n", {"b.conf:1: repeat_delay_ms 2001 is out of range (100 to 2000)"}, {}},
-	    {"repeat_rate = 0\n", {"b.conf:1: repeat_rate 0 is out of range (1 to 50)"}, {}},
-	    {"repeat_rate = 51\n", {"b.conf:1: repeat_rate 51 is out of range (1 to 50)"}, {}},
+	    // A value is what stands between '=' and the comment, blanks and all.
+	    {"fps = 60 70\n", {}, {{"fps", "60 70"}}},
+	    {"fps = 6=0\n", {}, {{"fps", "6=0"}}},
 	    // Bytes and sizes.
 	    {std::string("fps = 6\0\n", 9), {"b.conf:1: NUL byte"}, {}},
 	    {"fps = 6\x01\n", {"b.conf:1: control character 0x01"}, {}},
@@ -164,27 +118,18 @@ const std::vector<BadCase>& BadFiles() {
 	    {"# \x7F\n", {"b.conf:1: control character 0x7F"}, {}},
 	    {"fps = 6 #" + std::string(992, 'x') + "\n", {"b.conf:1: line is longer than 1000 characters"}, {}},
 	    // Line numbers count every line, whatever its end; the mark is not one.
-	    {"\xEF\xBB\xBF# top\r\n\r\nfps = 60\r\nfps = x\r\n", {"b.conf:4: fps \"x\" is not a whole number"}, Fps(60)},
-	    // A bad line is skipped: the lines around it stand, and an earlier
-	    // good line for its key keeps its value.
-	    {"fps = 60\nfullscreen = maybe\nfps = sixty\nscale = 2\n",
-	     {"b.conf:2: fullscreen \"maybe\" is not true or false", "b.conf:3: fps \"sixty\" is not a whole number"},
-	     [] {
-		     Settings s = Fps(60);
-		     s.scale = 2;
-		     return s;
-	     }()},
+	    {"\xEF\xBB\xBF# top\r\n\r\nfps = 60\r\ncolour = x\r\n", {"b.conf:4: unknown setting \"colour\""},
+	     {{"fps", "60"}}},
+	    // A bad line is skipped: the lines around it stand.
+	    {"fps = 60\nfullscreen\nfps =\nscale = 2\n",
+	     {"b.conf:2: expected \"key = value\"", "b.conf:3: fps needs a value"},
+	     {{"fps", "60"}, {"scale", "2"}}},
 	};
-	return cases;
-}
-
-TEST(SettingsParse, EachBadLineHasItsWarning) {
-	for (const BadCase& c : BadFiles()) {
+	for (const auto& c : cases) {
 		SCOPED_TRACE(c.text);
 		std::vector<std::string> warnings;
-		const Settings read = I_ParseSettings(c.text, "b.conf", &warnings);
+		EXPECT_EQ(Parse(c.text, "b.conf", &warnings), c.expected);
 		EXPECT_EQ(warnings, c.warnings);
-		EXPECT_TRUE(read == c.expected) << Describe(read) << "\nwanted " << Describe(c.expected);
 	}
 }
 
@@ -193,7 +138,7 @@ TEST(SettingsParse, LongestLineIsAccepted) {
 	const std::string line = "fps = 60" + std::string(991, ' ') + "#";
 	ASSERT_EQ(line.size(), 1000u);
 	std::vector<std::string> warnings;
-	EXPECT_TRUE(I_ParseSettings(line + "\r\n" + line, "b.conf", &warnings) == Fps(60));
+	EXPECT_EQ(Parse(line + "\r\n" + line, "b.conf", &warnings), (Lines{{"fps", "60"}, {"fps", "60"}}));
 	EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
@@ -204,16 +149,16 @@ TEST(SettingsParse, WarningsStopAtTen) {
 	for (int i = 0; i < 5000; i++) text += "error: something\n";
 	text += "fps = 50\n";
 	std::vector<std::string> warnings;
-	EXPECT_TRUE(I_ParseSettings(text, "log", &warnings) == Fps(50));
+	EXPECT_EQ(Parse(text, "log", &warnings), (Lines{{"fps", "50"}}));
 	ASSERT_EQ(warnings.size(), 11u);
 	EXPECT_EQ(warnings[9], "log:10: expected \"key = value\"");
 	EXPECT_EQ(warnings[10], "log: 4990 more bad lines not shown");
 
 	warnings.clear();
-	I_ParseSettings("x\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\n", "log", &warnings);
+	Parse("x\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\n", "log", &warnings);
 	ASSERT_EQ(warnings.size(), 11u);
 	EXPECT_EQ(warnings[10], "log: 1 more bad line not shown");
-	EXPECT_TRUE(I_ParseSettings("x\n", "log", nullptr) == Settings{});
+	EXPECT_TRUE(Parse("x\n", "log", nullptr).empty());
 }
 
 class SettingsRead : public ::testing::Test {
@@ -228,16 +173,14 @@ protected:
 };
 
 TEST_F(SettingsRead, ReadsAFileAndNamesItInWarnings) {
-	const std::string path = Write("braxomel.conf", "scale = 2\nfps = 0\n");
-	Settings wanted;
-	wanted.scale = 2;
-	EXPECT_TRUE(I_ReadSettings(path, &warnings_) == wanted);
-	EXPECT_EQ(warnings_, std::vector<std::string>{path + ":2: fps 0 is out of range (1 to 1000)"});
+	const std::string path = Write("braxomel.conf", "scale = 2\nfps =\n");
+	EXPECT_EQ(Read(path, &warnings_), (Lines{{"scale", "2"}}));
+	EXPECT_EQ(warnings_, std::vector<std::string>{path + ":2: fps needs a value"});
 }
 
 TEST_F(SettingsRead, MissingFileIsSilent) {
 	for (const std::string& path : {dir_ + "/absent.conf", dir_ + "/no/such/folder/braxomel.conf"}) {
-		EXPECT_TRUE(I_ReadSettings(path, &warnings_) == Settings{});
+		EXPECT_TRUE(Read(path, &warnings_).empty());
 		EXPECT_TRUE(warnings_.empty()) << warnings_.front();
 	}
 }
@@ -261,14 +204,14 @@ TEST_F(SettingsRead, UnreadableFileWarnsOnceWithTheReason) {
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.path);
 		warnings_.clear();
-		EXPECT_TRUE(I_ReadSettings(c.path, &warnings_) == Settings{});
+		EXPECT_TRUE(Read(c.path, &warnings_).empty());
 		EXPECT_EQ(warnings_, std::vector<std::string>{"cannot read " + c.path + ": " + c.reason});
 	}
 }
 
 TEST_F(SettingsRead, LargestFileIsRead) {
 	const std::string path = Write("big", "fps = 5\n" + std::string((64u << 10) - 8, '\n'));
-	EXPECT_TRUE(I_ReadSettings(path, &warnings_) == Fps(5));
+	EXPECT_EQ(Read(path, &warnings_), (Lines{{"fps", "5"}}));
 	EXPECT_TRUE(warnings_.empty()) << warnings_.front();
 }
 
@@ -334,11 +277,12 @@ protected:
 	// Sets key to value and returns the file's text afterwards.
 	std::string Set(const std::string& key, const std::string& value) {
 		std::string error;
-		EXPECT_TRUE(I_WriteSetting(path_, key, value, &error)) << error;
+		EXPECT_TRUE(I_WriteSetting(path_, key, value, newFile_, &error)) << error;
 		return ReadFileText(path_);
 	}
 	std::string dir_ = TempDir("settings_write");
 	std::string path_ = dir_ + "/braxomel.conf";
+	std::string newFile_;  // how a file made here starts
 	std::string error_;
 };
 
@@ -420,7 +364,7 @@ TEST_F(SettingsWrite, RewritesTheLastOfSeveral) {
 	Write("fullscreen = true\nfps = 5\nfullscreen = false # again\nscale = 2\n");
 	EXPECT_EQ(Set("fullscreen", "false"), "fullscreen = true\nfps = 5\nfullscreen = false # again\nscale = 2\n");
 	std::vector<std::string> warnings;
-	EXPECT_TRUE(I_ReadSettings(path_, &warnings).fullscreen == false);
+	EXPECT_EQ(Read(path_, &warnings).back(), (std::pair<std::string, std::string>{"scale", "2"}));
 }
 
 TEST_F(SettingsWrite, LinesThatOnlyLookAlikeAreLeftAlone) {
@@ -440,7 +384,7 @@ TEST_F(SettingsWrite, AppendsInTheFilesLineEnds) {
 	    {"fps = 5", "fps = 5\nfullscreen = true\n"},
 	    {"fps = 5\r\n", "fps = 5\r\nfullscreen = true\r\n"},
 	    {"fps = 5\r\n# no end", "fps = 5\r\n# no end\r\nfullscreen = true\r\n"},
-	    {"fps = 5\r", "fps = 5\r\nfullscreen = true\n"},
+	    {"fps = 5\r", "fps = 5\r\nfullscreen = true\r\n"},
 	    {"\n\n", "\n\nfullscreen = true\n"},
 	};
 	for (const auto& c : cases) {
@@ -451,20 +395,9 @@ TEST_F(SettingsWrite, AppendsInTheFilesLineEnds) {
 }
 
 TEST_F(SettingsWrite, WhatIsWrittenReadsBack) {
-	const struct {
-		const char* key;
-		const char* value;
-	} cases[] = {
-	    {"scale", "4"},        {"fullscreen", "true"}, {"square_pixels", "true"}, {"auto_pause", "false"},
-	    {"fps", "70"},         {"repeat_delay_ms", "250"}, {"repeat_rate", "30"},  {"fullscreen", "false"},
-	};
-	for (const auto& c : cases) Set(c.key, c.value);
+	for (const auto& [key, value] : kEvery) Set(key, value);
 	std::vector<std::string> warnings;
-	Settings wanted = Every();
-	wanted.scale = 4;
-	wanted.fullscreen = false;
-	wanted.squarePixels = true;
-	EXPECT_TRUE(I_ReadSettings(path_, &warnings) == wanted) << Describe(I_ReadSettings(path_, &warnings));
+	EXPECT_EQ(Read(path_, &warnings), kEvery);
 	EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
@@ -472,24 +405,64 @@ TEST_F(SettingsWrite, RefusesWhatCouldNotBeReadBack) {
 	const struct {
 		std::string key, value, message;
 	} cases[] = {
-	    {"colour", "blue", "unknown setting \"colour\""},
-	    {"fps", "fast", "fps \"fast\" is not a whole number"},
-	    {"fps", "0", "fps 0 is out of range (1 to 1000)"},
-	    {"fullscreen", "yes", "fullscreen \"yes\" is not true or false"},
-	    {"fullscreen", "", "fullscreen needs a value"},
+	    {"fullscreen", "", "bad setting \"fullscreen = \""},
 	    {"", "true", "expected \"key = value\""},
 	    {"fps", "60 # x", "bad setting \"fps = 60 # x\""},
 	    {"fps", " 60", "bad setting \"fps =  60\""},
 	    {"fps = 5\nfps", "60", "control character 0x0A"},
 	    {"fps=5 #", "60", "bad setting \"fps=5 # = 60\""},
+	    {"fps", std::string(995, '6'), "line is longer than 1000 characters"},
 	};
 	Write(kFixture);
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.key + " = " + c.value);
-		EXPECT_FALSE(I_WriteSetting(path_, c.key, c.value, &error_));
+		EXPECT_FALSE(I_WriteSetting(path_, c.key, c.value, newFile_, &error_));
 		EXPECT_EQ(error_, "cannot write " + path_ + ": " + c.message);
 	}
 	EXPECT_EQ(ReadFileText(path_), kFixture);
+}
+
+// A write-back that the next start could not read would lose every
+// setting, there and at each write after it.
+TEST_F(SettingsWrite, WhatIsWrittenIsNeverRefusedByTheReader) {
+	// Up to the size limit, and no further.
+	const std::string comment = "#" + std::string(998, 'x') + "\n";
+	std::string nearlyFull;
+	while (nearlyFull.size() + comment.size() <= (64u << 10) - 20) nearlyFull += comment;
+	nearlyFull += std::string((64u << 10) - 20 - nearlyFull.size(), '\n');
+	Write(nearlyFull);
+	EXPECT_EQ(Set("fps", "5"), nearlyFull + "fps = 5\n");
+	EXPECT_FALSE(I_WriteSetting(path_, "fullscreen", "false", newFile_, &error_));
+	EXPECT_EQ(error_, "cannot write " + path_ + ": it would grow past 64 KiB, the most a settings file may hold");
+	EXPECT_EQ(ReadFileText(path_), nearlyFull + "fps = 5\n");
+
+	// A line at the length limit gives up its blanks rather than grow.
+	const std::string longest = "fullscreen = true" + std::string(977, ' ') + "# note";
+	ASSERT_EQ(longest.size(), 1000u);
+	Write(longest + "\n");
+	EXPECT_EQ(Set("fullscreen", "false"), "fullscreen = false # note\n");
+	const std::string allComment = "fullscreen = true #" + std::string(981, 'x');
+	ASSERT_EQ(allComment.size(), 1000u);
+	Write(allComment + "\n");
+	EXPECT_FALSE(I_WriteSetting(path_, "fullscreen", "false", newFile_, &error_));
+	EXPECT_EQ(error_, "cannot write " + path_ + ": the line for fullscreen would be longer than 1000 characters");
+
+	// A file cut off after a CRLF line's CR: its line gets its LF.
+	Write("scale = 2\r\nfps = 70\r");
+	EXPECT_EQ(Set("fullscreen", "true"), "scale = 2\r\nfps = 70\r\nfullscreen = true\r\n");
+	Write("fps = 70\r");
+	EXPECT_EQ(Set("fullscreen", "true"), "fps = 70\r\nfullscreen = true\r\n");
+	std::vector<std::string> warnings;
+	EXPECT_EQ(Read(path_, &warnings), (Lines{{"fps", "70"}, {"fullscreen", "true"}}));
+	EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+// A file the program makes lists what there is to set.
+TEST_F(SettingsWrite, AFileMadeHereStartsWithTheList) {
+	newFile_ = "# every setting\n# fps = 35\n";
+	EXPECT_EQ(Set("fullscreen", "true"), "# every setting\n# fps = 35\nfullscreen = true\n");
+	// One there already keeps its own text.
+	EXPECT_EQ(Set("fps", "60"), "# every setting\n# fps = 35\nfullscreen = true\nfps = 60\n");
 }
 
 TEST_F(SettingsWrite, CreatesMissingFolders) {
@@ -507,10 +480,10 @@ TEST_F(SettingsWrite, CreatesMissingFolders) {
 TEST_F(SettingsWrite, FailsWhenAFolderIsAFile) {
 	std::ofstream(dir_ + "/braxomel", std::ios::binary) << "not a folder";
 	path_ = dir_ + "/braxomel/braxomel.conf";
-	EXPECT_FALSE(I_WriteSetting(path_, "fullscreen", "true", &error_));
+	EXPECT_FALSE(I_WriteSetting(path_, "fullscreen", "true", newFile_, &error_));
 	EXPECT_EQ(error_, "cannot write " + path_ + ": cannot make the folder " + dir_ + "/braxomel: File exists");
 	const std::string deeper = dir_ + "/braxomel/deeper/braxomel.conf";
-	EXPECT_FALSE(I_WriteSetting(deeper, "fullscreen", "true", &error_));
+	EXPECT_FALSE(I_WriteSetting(deeper, "fullscreen", "true", newFile_, &error_));
 	EXPECT_EQ(error_, "cannot write " + deeper + ": cannot make the folder " + dir_ + "/braxomel: File exists");
 	EXPECT_EQ(ReadFileText(dir_ + "/braxomel"), "not a folder");
 	EXPECT_EQ(Names(dir_), std::vector<std::string>{"braxomel"});
@@ -519,7 +492,7 @@ TEST_F(SettingsWrite, FailsWhenAFolderIsAFile) {
 // A file it cannot read could hold anything: it stays as it is.
 TEST_F(SettingsWrite, LeavesAFileItCannotReadAlone) {
 	std::filesystem::create_directory(path_);
-	EXPECT_FALSE(I_WriteSetting(path_, "fullscreen", "true", &error_));
+	EXPECT_FALSE(I_WriteSetting(path_, "fullscreen", "true", newFile_, &error_));
 	EXPECT_EQ(error_, "cannot read " + path_ + ": Is a directory");
 	EXPECT_TRUE(std::filesystem::is_empty(path_));
 	std::filesystem::remove(path_);
@@ -527,7 +500,7 @@ TEST_F(SettingsWrite, LeavesAFileItCannotReadAlone) {
 	const char kBinary[] = "\x7F" "ELF\0\0fullscreen = false\n";
 	const std::string binary(kBinary, sizeof kBinary - 1);
 	Write(binary);
-	EXPECT_FALSE(I_WriteSetting(path_, "fullscreen", "true", &error_));
+	EXPECT_FALSE(I_WriteSetting(path_, "fullscreen", "true", newFile_, &error_));
 	EXPECT_EQ(error_, "cannot read " + path_ + ": not a text file");
 	EXPECT_EQ(ReadFileText(path_), binary);
 	EXPECT_EQ(Names(dir_), std::vector<std::string>{"braxomel.conf"});
@@ -543,7 +516,7 @@ TEST_F(SettingsWrite, FailedWriteKeepsTheOldFile) {
 	limited.rlim_cur = 12;
 	const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
 	ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-	const bool wrote = I_WriteSetting(path_, "repeat_delay_ms", "250", &error_);
+	const bool wrote = I_WriteSetting(path_, "repeat_delay_ms", "250", newFile_, &error_);
 	setrlimit(RLIMIT_FSIZE, &saved);
 	signal(SIGXFSZ, oldHandler);
 	EXPECT_FALSE(wrote);
@@ -569,13 +542,13 @@ TEST_F(SettingsWrite, WritesThroughASymbolicLink) {
 	const std::string dangling = dir_ + "/dangling";
 	std::filesystem::create_symlink("dotfiles/new/braxomel.conf", dangling);
 	std::string error;
-	EXPECT_TRUE(I_WriteSetting(dangling, "fps", "60", &error)) << error;
+	EXPECT_TRUE(I_WriteSetting(dangling, "fps", "60", newFile_, &error)) << error;
 	EXPECT_EQ(ReadFileText(dir_ + "/dotfiles/new/braxomel.conf"), "fps = 60\n");
 	EXPECT_TRUE(std::filesystem::is_symlink(dangling));
 }
 
 TEST_F(SettingsWrite, NoFileNameIsRefused) {
-	EXPECT_FALSE(I_WriteSetting("", "fullscreen", "true", &error_));
+	EXPECT_FALSE(I_WriteSetting("", "fullscreen", "true", newFile_, &error_));
 	EXPECT_EQ(error_, "cannot write the settings: there is no settings file (no HOME)");
 }
 

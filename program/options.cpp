@@ -1,0 +1,251 @@
+#include "options.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "command_line.h"
+#include "i_clock.h"
+#include "i_number.h"
+#include "i_port.h"
+#include "i_script.h"
+
+namespace {
+
+// Seconds since midnight, below 86400.
+bool ReadClock(std::string_view text, double* value, std::string* why) {
+	if (I_ReadDecimal(text, value) && *value < kSecondsPerDay) return true;
+	*why = "\"" + std::string(text) + "\" is not seconds since midnight (0 <= S < 86400)";
+	return false;
+}
+
+bool ReadShot(std::string_view text, ShotRequest* shot, std::string* why) {
+	const size_t colon = text.find(':');
+	if (colon == std::string_view::npos) {
+		*why = "\"" + std::string(text) + "\" is not FRAME:FILE.png";
+		return false;
+	}
+	// Frames count from 1: the picture of boundary 0 is never shown.
+	if (!I_ReadNumber(text.substr(0, colon), 1, kMaxFrame, &shot->frame, why)) {
+		*why = "frame " + *why;
+		return false;
+	}
+	shot->path = text.substr(colon + 1);
+	if (shot->path.size() < 5 || shot->path.compare(shot->path.size() - 4, 4, ".png") != 0) {
+		*why = "\"" + shot->path + "\" is not a FILE.png";
+		return false;
+	}
+	return true;
+}
+
+// F12 writes here all through the game, so a folder it cannot use is
+// refused before anything runs.
+bool UsableDirectory(const std::string& dir, std::string* why) {
+	std::error_code error;
+	const auto status = std::filesystem::status(dir, error);
+	if (!std::filesystem::is_directory(status)) {
+		*why = dir + ": " + std::strerror(std::filesystem::exists(status) ? ENOTDIR : ENOENT);
+		return false;
+	}
+	if (access(dir.c_str(), W_OK | X_OK) != 0) {
+		*why = dir + ": " + std::strerror(errno);
+		return false;
+	}
+	return true;
+}
+
+using V = const OptionValue&;
+using L = CommandLine*;
+using W = std::string*;
+
+const Option kOptions[] = {
+    {.name = "--headless",
+     .form = Form::kFlag,
+     .optionMeans = true,
+     .help = "run without a window; frames take no real time",
+     .take = [](V, L line, W) { return line->machine.headless = true; }},
+    {.name = "--script",
+     .form = Form::kPath,
+     .value = "FILE",
+     .help = "take the keys from FILE instead of the keyboard",
+     .take = [](V v, L line, W) {
+	     line->scriptPath = std::string(v.text);
+	     return true;
+     }},
+    {.name = "--record",
+     .form = Form::kPath,
+     .value = "FILE",
+     .help = "write the session's keys to FILE (a script that replays it)",
+     .take = [](V v, L line, W) {
+	     line->machine.recordPath = std::string(v.text);
+	     return true;
+     }},
+    {.name = "--clock",
+     .form = Form::kText,
+     .value = "S",
+     .help = "clock at start, seconds since midnight (0 <= S < 86400)",
+     .take = [](V v, L line, W why) { return ReadClock(v.text, &line->clock.emplace(), why); }},
+    {.name = "--fps",
+     .setting = "fps",
+     .form = Form::kNumber,
+     .value = "N",
+     .low = kMinFps,
+     .high = kMaxFps,
+     .byDefault = "35",
+     .help = "frames per second; a script's own rate wins over the settings file's",
+     .take = [](V v, L line, W) {
+	     (v.source == Source::kOption ? line->fps : line->settingsFps) = static_cast<int>(v.number);
+	     return true;
+     }},
+    {.name = "--shot",
+     .form = Form::kText,
+     .value = "F:FILE.png",
+     .help = "at frame F (from 1), write the picture to FILE.png (repeatable)",
+     .take = [](V v, L line, W why) {
+	     ShotRequest shot;
+	     if (!ReadShot(v.text, &shot, why)) return false;
+	     line->machine.shots.push_back(shot);
+	     return true;
+     }},
+    {.name = "--shot-dir",
+     .form = Form::kPath,
+     .value = "DIR",
+     .help = "where F12 saves screenshots (default: the current directory); it must exist and be writable",
+     .take = [](V v, L line, W why) {
+	     line->machine.shotDir = std::string(v.text);
+	     return UsableDirectory(line->machine.shotDir, why);
+     }},
+    {.name = "--max-frames",
+     .form = Form::kNumber,
+     .value = "N",
+     .low = 1,
+     .high = kMaxFrame,
+     .help = "stop after N frames, exit status 3",
+     .take = [](V v, L line, W) {
+	     line->machine.maxFrames = v.number;
+	     return true;
+     }},
+    {.name = "--frame-digests",
+     .form = Form::kPath,
+     .value = "FILE",
+     .help = "write a digest of the picture at every frame to FILE",
+     .take = [](V v, L line, W) {
+	     line->machine.digestPath = std::string(v.text);
+	     return true;
+     }},
+    // A scale of 100 is past any screen, so nothing larger needs reading.
+    {.name = "--scale",
+     .setting = "scale",
+     .form = Form::kNumber,
+     .value = "N",
+     .low = 1,
+     .high = 100,
+     .help = "window size, N times 320 x 240; by default, and in place of one too large, the largest "
+             "that fits",
+     .take = [](V v, L line, W) {
+	     line->machine.video.scale = static_cast<int>(v.number);
+	     return true;
+     }},
+    {.name = "--square-pixels",
+     .setting = "square_pixels",
+     .form = Form::kFlag,
+     .optionMeans = true,
+     .byDefault = "false",
+     .help = "show the picture 16:10 with square pixels instead of 4:3",
+     .take = [](V v, L line, W) {
+	     line->machine.video.squarePixels = v.flag;
+	     return true;
+     }},
+    {.name = "--fullscreen",
+     .setting = kSettingFullscreen,
+     .form = Form::kFlag,
+     .optionMeans = true,
+     .byDefault = "false",
+     .help = "start in fullscreen (Alt+Enter or F11 toggles; the settings file remembers it)",
+     .take = [](V v, L line, W) {
+	     line->machine.video.fullscreen = v.flag;
+	     return true;
+     }},
+    {.name = "--no-auto-pause",
+     .setting = "auto_pause",
+     .form = Form::kFlag,
+     .optionMeans = false,
+     .byDefault = "true",
+     .help = "keep playing when the window loses the focus",
+     .take = [](V v, L line, W) {
+	     line->machine.autoPause = v.flag;
+	     return true;
+     }},
+    {.setting = "repeat_delay_ms",
+     .form = Form::kNumber,
+     .value = "MS",
+     .low = 100,
+     .high = 2000,
+     .byDefault = "500",
+     .help = "a pad's held direction repeats after this many milliseconds",
+     .take = [](V v, L line, W) {
+	     line->machine.padRepeat.delayMs = static_cast<int>(v.number);
+	     return true;
+     }},
+    {.setting = "repeat_rate",
+     .form = Form::kNumber,
+     .value = "N",
+     .low = 1,
+     .high = 50,
+     .byDefault = "10",
+     .help = "and then this many times a second",
+     .take = [](V v, L line, W) {
+	     line->machine.padRepeat.rate = static_cast<int>(v.number);
+	     return true;
+     }},
+    {.name = "--config",
+     .form = Form::kPath,
+     .value = "FILE",
+     .help = "read the settings from FILE (default: ~/.config/braxomel/braxomel.conf)",
+     .take = [](V v, L line, W) {
+	     line->configPath = std::string(v.text);
+	     return true;
+     }},
+    {.name = "--no-config",
+     .form = Form::kFlag,
+     .optionMeans = true,
+     .help = "read no settings file, and write none",
+     .take = [](V, L line, W) { return line->noConfig = true; }},
+    {.name = "--help",
+     .letter = 'h',
+     .form = Form::kFlag,
+     .optionMeans = true,
+     .help = "show this help and exit",
+     .take = [](V, L line, W) { return line->help = true; }},
+    {.name = "--version",
+     .letter = 'V',
+     .form = Form::kFlag,
+     .optionMeans = true,
+     .help = "show the version and exit",
+     .take = [](V, L line, W) { return line->version = true; }},
+};
+
+}  // namespace
+
+std::span<const Option> Options() { return kOptions; }
+
+bool ReadOptionValue(const Option& option, std::string_view text, Source source, OptionValue* value,
+                     std::string* why) {
+	*value = OptionValue{text, 0, option.optionMeans, source};
+	switch (option.form) {
+	case Form::kFlag:
+		if (source == Source::kOption) return true;
+		if (text != "true" && text != "false") {
+			*why = "\"" + std::string(text) + "\" is not true or false";
+			return false;
+		}
+		value->flag = text == "true";
+		return true;
+	case Form::kNumber: return I_ReadNumber(text, option.low, option.high, &value->number, why);
+	case Form::kPath:
+	case Form::kText: return true;
+	}
+	return true;
+}

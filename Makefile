@@ -9,7 +9,7 @@ PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmo
 SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: play test deps bench fuzz install clean deb web play-web bench-web
+.PHONY: play test release-check deps bench fuzz install clean deb web play-web bench-web
 
 play: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRAXOMEL_TESTS=OFF
@@ -17,13 +17,24 @@ play: deps
 	./build/release/braxomel
 
 test: deps
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAXOMEL_WERROR=ON
 	cmake --build build/test -j$(JOBS)
 	cd build/test && ctest --output-on-failure -j$(JOBS)
-	cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DBRAXOMEL_SANITIZE=ON
+	cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DBRAXOMEL_SANITIZE=ON -DBRAXOMEL_WERROR=ON
 	cmake --build build/sanitize -j$(JOBS)
 	cd build/sanitize && $(SANITIZER_ENV) ctest --output-on-failure -j$(JOBS)
+	$(MAKE) --no-print-directory release-check
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
+
+# The build a user makes: the default configuration, Release, as the README
+# gives it. It must build with no warning at all, and its unit tests pass.
+release-check: deps
+	cmake -S . -B build/release-check -DCMAKE_BUILD_TYPE=Release
+	@cmake --build build/release-check -j$(JOBS) >build/release-check/build.log 2>&1 || \
+		{ cat build/release-check/build.log; exit 1; }
+	@if grep -n "warning:" build/release-check/build.log; then \
+		echo "The default Release build gives the warnings above." >&2; exit 1; fi
+	cd build/release-check && ctest --output-on-failure -j$(JOBS) -E '^(web_|window_|debian_package)'
 
 # Fuzzes the script parser for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600).
 # New inputs it finds go to build/fuzz/corpus; fuzz/corpus holds the seeds.

@@ -1,7 +1,7 @@
 // The keyboard buffer: a ring of 15 keys, as the PC's BIOS kept them.
 #include "i_keyboard.h"
 
-#include <string>
+#include <iterator>
 
 static KeyCode queue[kKeyQueueSize];
 static int head = 0;
@@ -38,7 +38,10 @@ uint8_t I_ScanCodeNamed(std::string_view name) {
 	};
 	for (const Named& key : kNamed)
 		if (name == key.name) return key.scan;
-	for (int n = 1; n <= Scan::F10 - Scan::F1 + 1; n++)
-		if (name == "F" + std::to_string(n)) return static_cast<uint8_t>(Scan::F1 + n - 1);
+	static constexpr std::string_view kFunctionKeys[] = {"F1", "F2", "F3", "F4", "F5",
+	                                                     "F6", "F7", "F8", "F9", "F10"};
+	static_assert(std::size(kFunctionKeys) == Scan::F10 - Scan::F1 + 1);
+	for (size_t n = 0; n < std::size(kFunctionKeys); n++)
+		if (name == kFunctionKeys[n]) return static_cast<uint8_t>(Scan::F1 + n);
 	return 0;
 }

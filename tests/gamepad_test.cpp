@@ -18,7 +18,10 @@ constexpr KeyCode kUp{0, Scan::Up}, kDown{0, Scan::Down}, kLeft{0, Scan::Left}, 
 
 std::string Names(const std::vector<KeyCode>& keys) {
 	std::string text;
-	for (const KeyCode& key : keys) text += (text.empty() ? "" : " ") + I_KeyName(key);
+	for (const KeyCode& key : keys) {
+		if (!text.empty()) text += ' ';
+		text += I_KeyName(key);
+	}
 	return "[" + text + "]";
 }
 

@@ -16,8 +16,8 @@ uint8_t* I_Screen();
 // Must be called after writing pixels, so the next frame boundary shows them.
 void I_MarkScreenChanged();
 
-// A 6-bit component in 8 bits: repeating the top bits fills the low ones,
-// so 63 becomes 255, not 252.
+// A 6-bit component (0 to 63, as the colour table holds them) in 8 bits:
+// repeating the top bits fills the low ones, so 63 becomes 255, not 252.
 inline uint8_t I_Widen6(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
 
 void I_SetDac(int index, int r, int g, int b);  // keeps the low 6 bits of each

@@ -15,8 +15,6 @@
 #include "i_video.h"
 
 static int16_t drawingColour = 15;
-static int16_t cursorRow = 1;
-static int16_t cursorColumn = 1;
 
 // --- image blocks -------------------------------------------------------
 
@@ -48,13 +46,11 @@ void SetGraphicsMode() {
 	if (I_InGraphicsMode()) return;
 	I_EnterGraphicsMode();
 	drawingColour = 15;
-	cursorRow = cursorColumn = 1;
 }
 
 void ClearScreen() {
 	std::memset(I_Screen(), 0, kScreenW * kScreenH);
 	I_MarkScreenChanged();
-	cursorRow = cursorColumn = 1;
 }
 
 void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
@@ -151,8 +147,6 @@ static void DrawGlyph(int16_t row, int16_t column, uint8_t ch) {
 void PrintAt(int16_t row, int16_t column, const std::string& text) {
 	for (size_t i = 0; i < text.size(); i++)
 		DrawGlyph(row, static_cast<int16_t>(column + i), static_cast<uint8_t>(text[i]));
-	cursorRow = static_cast<int16_t>(row + 1);
-	cursorColumn = 1;
 	I_MarkScreenChanged();
 }
 

@@ -45,8 +45,8 @@ std::vector<uint8_t> ReferencePicture() {
 	std::vector<uint8_t> picture(static_cast<size_t>(ImgW * ImgH), kUnwritten);
 	for (int r = 0; r < ImgH; r++)
 		for (int c = 0; c < ImgW; c++) {
-			const int cellX = c / CellPx;
-			const int cellY = r / CellPx;
+			const int cellX = c / kCellPixels;
+			const int cellY = r / kCellPixels;
 			int colour = Well(cellX, cellY);
 			const int px = (cellX - CurX + WellW) % WellW;
 			const int py = cellY - CurY;
@@ -146,8 +146,8 @@ TEST(EffectsRenderWell, FirstFrameInEmptyWellShowsOnlyThePiece) {
 	for (int y = 0; y < ImgH; y++)
 		for (int x = 0; x < ImgW; x++) {
 			const uint8_t colour = ShownPixel(x, y);
-			const int px = x / CellPx - CurX;
-			const int py = y / CellPx - CurY;
+			const int px = x / kCellPixels - CurX;
+			const int py = y / kCellPixels - CurY;
 			const bool inPiece = px >= 0 && px <= 3 && py >= 0 && py <= 3 && PieceCells[px][py] != 0;
 			if (inPiece) {
 				piecePixels++;
@@ -173,8 +173,8 @@ TEST(EffectsRenderWell, PiecePixelsShimmerFromFrameToFrame) {
 	const std::vector<uint8_t> second = ImageBytes();
 	int distinct[32] = {};
 	int changed = 0;
-	for (int x = CurX * CellPx; x < (CurX + 4) * CellPx; x++)
-		for (int y = CurY * CellPx; y < (CurY + 1) * CellPx; y++) {
+	for (int x = CurX * kCellPixels; x < (CurX + 4) * kCellPixels; x++)
+		for (int y = CurY * kCellPixels; y < (CurY + 1) * kCellPixels; y++) {
 			const size_t at = static_cast<size_t>(y * ImgW + x);
 			ASSERT_TRUE(first[at] >= 64 && first[at] <= 95) << x << "," << y;
 			distinct[first[at] - 64]++;
@@ -197,8 +197,8 @@ TEST(EffectsRenderWell, PieceAcrossTheSeamShowsOnBothEdges) {
 	RenderWell();
 	for (int y = 0; y < ImgH; y++)
 		for (int x = 0; x < ImgW; x++) {
-			const int cellX = x / CellPx;
-			const int cellY = y / CellPx;
+			const int cellX = x / kCellPixels;
+			const int cellY = y / kCellPixels;
 			const uint8_t colour = ShownPixel(x, y);
 			if (cellY == 3 && (cellX == 6 || cellX == 7 || cellX == 0 || cellX == 1)) {
 				EXPECT_GE(colour, 64) << x << "," << y;
@@ -227,7 +227,7 @@ TEST(EffectsRenderWell, ShiftTurnsThePictureRight) {
 		Shift = test.shift;
 		RenderWell();
 		for (int x = 0; x < ImgW; x++) {
-			const bool inCell = (x - test.firstColumn + ImgW) % ImgW < CellPx;
+			const bool inCell = (x - test.firstColumn + ImgW) % ImgW < kCellPixels;
 			for (int y = 20; y < 25; y++)
 				EXPECT_EQ(ShownPixel(x, y), inCell ? 50 : 0) << "Shift " << Shift << " at " << x << "," << y;
 		}

@@ -148,3 +148,18 @@ TEST(VideoChanges, OnlyRealChangesCount) {
 	EXPECT_TRUE(I_TakeVideoChanged());
 	EXPECT_FALSE(I_TakeVideoChanged());
 }
+
+// The colour table holds six bits a component, as the VGA's did: what is
+// written keeps its low six bits, so every entry widens as 0 to 63 does (a
+// value past 63 would widen to another colour: 80 to 69, not 16's 65).
+TEST(ColourTable, KeepsTheLowSixBitsOfEachComponent) {
+	StartTestMachine();
+	const struct {
+		int written;
+		uint8_t kept;
+	} cases[] = {{0, 0}, {63, 63}, {64, 0}, {64 + 5, 5}, {80, 16}, {255, 63}, {-1, 63}};
+	for (const auto& c : cases) {
+		I_SetDac(9, c.written, c.written, c.written);
+		EXPECT_EQ(I_GetDac(9), (DacEntry{c.kept, c.kept, c.kept})) << c.written;
+	}
+}

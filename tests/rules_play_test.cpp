@@ -35,7 +35,6 @@ TEST_F(Play, StartPreparesTheWellForEverySize) {
 		LastDrop = 5.0;
 		Key = "X";
 		StartPlay();
-		EXPECT_EQ(CellPx, 5);
 		EXPECT_EQ(ImgW, s.imgW);
 		EXPECT_EQ(ImgH, s.imgH);
 		EXPECT_EQ(WellLeft, s.left);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "rules/game_state.h"
+#include "i_script.h"
+#include "main_sequence.h"
 #include "rules/play_loop.h"
 #include "rules_play_fixture.h"
 #include "test_support.h"
@@ -98,40 +101,31 @@ TEST_F(EffectTimers, GravityAndTimersCarryOnPastMidnight) {
 	EXPECT_EQ(WobbleDue, 10);
 }
 
-// Each test starts from a program that has just started: the reset reaches
-// every variable of the game's state, the play loop's and the title's too.
-TEST(GameState, ResetReturnsEveryVariableToZero) {
-	StartTestMachine();
-	NextPiece = Speed = CurPiece = CurRot = CurX = CurY = WellW = WellH = 7;
-	PieceMask[6][3] = PieceCells[3][3] = NextCells[3][3] = 1;
-	Well.Create(3, 3);
-	RowStart.assign(4, 1);
-	CreateImage(WellImage, 9);
-	CreateImage(NextImage, 9);
-	CellPx = ImgW = ImgH = WellLeft = WellTop = 7;
-	WobbleOn = ScrollOn = true;
-	WobbleDue = ScrollDue = 7;
-	DropInterval = 7.0f;
-	LastDrop = 7.0;
-	Key = "X";
-	FlickerBase = FlickerStep = ScrollPos = WobbleOfs = WobbleVel = WobbleLim = Shift = 7;
-	CentreX = CentreY = 7.0f;
-
-	ResetGameState();
-	for (const int16_t value : {NextPiece, Speed, CurPiece, CurRot, CurX, CurY, WellW, WellH, CellPx, ImgW, ImgH,
-	                            WellLeft, WellTop, FlickerBase, FlickerStep, ScrollPos, WobbleOfs, WobbleVel,
-	                            WobbleLim, Shift})
-		EXPECT_EQ(value, 0);
-	EXPECT_EQ(PieceMask[6][3], 0);
-	EXPECT_EQ(PieceCells[3][3], 0);
-	EXPECT_EQ(NextCells[3][3], 0);
-	EXPECT_TRUE(Well.cells.empty() && RowStart.empty() && WellImage.empty() && NextImage.empty());
-	EXPECT_FALSE(WobbleOn || ScrollOn);
-	EXPECT_EQ(WobbleDue, 0);
-	EXPECT_EQ(ScrollDue, 0);
-	EXPECT_EQ(DropInterval, 0.0f);
-	EXPECT_EQ(LastDrop, 0.0);
-	EXPECT_TRUE(Key.empty());
-	EXPECT_EQ(CentreX, 0.0f);
-	EXPECT_EQ(CentreY, 0.0f);
+// A program that starts again in the same process (as the page does for
+// "Play again") must be the program that has just started: after one game,
+// the same script shows, frame by frame, the pictures of a fresh process. A
+// variable the reset forgets carries the first game into the second.
+TEST(GameState, AResetMachinePlaysAsAFreshProcess) {
+	const std::string golden = std::string(BRAXOMEL_SOURCE_DIR) + "/tests/golden/";
+	const std::string dir = TempDir("reset_as_fresh");
+	const auto play = [](const std::string& script, const std::optional<std::string>& digests) {
+		MachineConfig config;
+		config.headless = true;
+		config.script.emplace();
+		std::string error;
+		ASSERT_TRUE(I_LoadScript(script, &*config.script, &error)) << error;
+		config.startClock = config.script->clock;
+		config.fps = config.script->fps.value_or(35);
+		config.digestPath = digests;
+		StartTestMachine(config, false);
+		EXPECT_EQ(RunUntilEnd(MainSequence), 0);
+	};
+	play(golden + "size4.txt", std::nullopt);  // another size, wobble and scroll on the way
+	play(golden + "size0.txt", dir + "/again.txt");
+	ASSERT_EQ(RunProgram({"--headless", "--no-config", "--script", golden + "size0.txt", "--frame-digests",
+	                      dir + "/fresh.txt"}),
+	          0);
+	const std::string again = ReadFileText(dir + "/again.txt"), fresh = ReadFileText(dir + "/fresh.txt");
+	ASSERT_FALSE(fresh.empty());
+	EXPECT_TRUE(again == fresh) << "the first game is still in the second";
 }

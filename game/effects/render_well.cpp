@@ -47,7 +47,7 @@ void FillRowStart() {
 
 void RenderWell() {
 	const int width = ImgW;
-	constexpr int cell = kCellPixels;  // CellPx, which play sets to it
+	constexpr int cell = kCellPixels;
 	if (rowPixels.size() < static_cast<size_t>(width)) rowPixels.resize(static_cast<size_t>(width));
 	if (boxColumns.size() < static_cast<size_t>(WellW)) boxColumns.resize(static_cast<size_t>(WellW));
 	uint8_t* const row = rowPixels.data();

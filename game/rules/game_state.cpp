@@ -14,7 +14,7 @@ std::vector<int16_t> RowStart;
 Image WellImage;
 Image NextImage;
 
-int16_t CellPx, ImgW, ImgH, WellLeft, WellTop;
+int16_t ImgW, ImgH, WellLeft, WellTop;
 bool WobbleOn, ScrollOn;
 
 int32_t WobbleDue, ScrollDue;
@@ -50,7 +50,7 @@ void ResetGameState() {
 	RowStart.clear();
 	WellImage.clear();
 	NextImage.clear();
-	CellPx = ImgW = ImgH = WellLeft = WellTop = 0;
+	ImgW = ImgH = WellLeft = WellTop = 0;
 	WobbleOn = ScrollOn = false;
 	WobbleDue = ScrollDue = 0;
 	DropInterval = 0.0f;

@@ -42,7 +42,7 @@ extern Image WellImage;
 extern Image NextImage;
 
 // Play-screen geometry and the effect flags, set when play starts.
-extern int16_t CellPx, ImgW, ImgH, WellLeft, WellTop;
+extern int16_t ImgW, ImgH, WellLeft, WellTop;
 extern bool WobbleOn, ScrollOn;
 
 // The play loop's timers and key: clock seconds at which the wobble and the

@@ -58,9 +58,8 @@ void RunGame() {
 }
 
 void PrepareWell() {
-	CellPx = kCellPixels;
-	ImgW = static_cast<int16_t>(CellPx * WellW);
-	ImgH = static_cast<int16_t>(CellPx * WellH);
+	ImgW = static_cast<int16_t>(kCellPixels * WellW);
+	ImgH = static_cast<int16_t>(kCellPixels * WellH);
 	WellLeft = static_cast<int16_t>(kScreenCentreX - ImgW / 2);
 	WellTop = static_cast<int16_t>(kScreenCentreY - ImgH / 2);
 	WobbleLim = 2;

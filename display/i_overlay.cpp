@@ -1,32 +1,70 @@
 #include "i_overlay.h"
 
-#include <string>
-
 #include "i_font.h"
 #include "i_video.h"
+
+namespace {
+
+// The ink of a line of text as rectangles: each run of glyph pixels in a
+// row is one, every pixel scale times the picture's.
+void AddText(const std::string& text, int left, int top, int scale, std::vector<OverlayRect>* out) {
+	for (size_t i = 0; i < text.size(); i++) {
+		const uint8_t* glyph = I_Glyph(static_cast<uint8_t>(text[i]));
+		for (int row = 0; row < 8; row++)
+			for (int x = 0; x < 8;) {
+				if (!(glyph[row] & (0x80 >> x))) {
+					x++;
+					continue;
+				}
+				const int start = x;
+				while (x < 8 && (glyph[row] & (0x80 >> x))) x++;
+				const int px = left + (static_cast<int>(i) * 8 + start) * scale;
+				out->push_back({px, top + row * scale, (x - start) * scale, scale});
+			}
+	}
+}
+
+// The note in lines that fit the picture's width.
+std::vector<std::string> NoteLines(const std::string& note) {
+	std::vector<std::string> lines;
+	size_t at = 0;
+	while (at < note.size() && static_cast<int>(lines.size()) < kNoteLines) {
+		lines.push_back(note.substr(at, kNoteColumns));
+		at += kNoteColumns;
+	}
+	if (at < note.size()) lines.back().replace(kNoteColumns - 3, 3, "...");
+	return lines;
+}
+
+}  // namespace
 
 const std::vector<OverlayRect>& I_PausedText() {
 	static const std::vector<OverlayRect> rects = [] {
 		const std::string text = "PAUSED";
 		const int width = static_cast<int>(text.size()) * 8 * kPausedScale;
-		const int left = (kScreenW - width) / 2, top = (kScreenH - 8 * kPausedScale) / 2;
 		std::vector<OverlayRect> out;
-		for (size_t i = 0; i < text.size(); i++) {
-			const uint8_t* glyph = I_Glyph(static_cast<uint8_t>(text[i]));
-			for (int row = 0; row < 8; row++)
-				// Each run of ink in the row is one rectangle.
-				for (int x = 0; x < 8;) {
-					if (!(glyph[row] & (0x80 >> x))) {
-						x++;
-						continue;
-					}
-					const int start = x;
-					while (x < 8 && (glyph[row] & (0x80 >> x))) x++;
-					const int px = left + (static_cast<int>(i) * 8 + start) * kPausedScale;
-					out.push_back({px, top + row * kPausedScale, (x - start) * kPausedScale, kPausedScale});
-				}
-		}
+		AddText(text, (kScreenW - width) / 2, (kScreenH - 8 * kPausedScale) / 2, kPausedScale, &out);
 		return out;
 	}();
 	return rects;
+}
+
+std::vector<OverlayShape> I_OverlayShapes(const PortView& view) {
+	std::vector<OverlayShape> shapes;
+	if (view.paused) {
+		shapes.push_back({{0, 0, kScreenW, kScreenH}, 0, 0, 0, 255 - kPausedBrightness});
+		for (const OverlayRect& rect : I_PausedText()) shapes.push_back({rect, 255, 255, 255, 255});
+	}
+	if (!view.note.empty()) {
+		// A dark band along the bottom, so the note reads over any colour.
+		constexpr int kPad = 4;
+		const std::vector<std::string> lines = NoteLines(view.note);
+		const int height = static_cast<int>(lines.size()) * 10 + 2 * kPad - 2;
+		const int top = kScreenH - height;
+		shapes.push_back({{0, top, kScreenW, height}, 0, 0, 0, 192});
+		std::vector<OverlayRect> ink;
+		for (size_t i = 0; i < lines.size(); i++) AddText(lines[i], kPad, top + kPad + static_cast<int>(i) * 10, 1, &ink);
+		for (const OverlayRect& rect : ink) shapes.push_back({rect, 255, 255, 255, 255});
+	}
+	return shapes;
 }

@@ -46,6 +46,7 @@ struct VideoConfig {
 // What the port shows over the game's picture.
 struct PortView {
 	bool paused = false;  // the picture darkened, "PAUSED" over it
+	std::string note;     // a line along the bottom ("saved NAME"); empty for none
 	bool operator==(const PortView&) const = default;
 };
 
@@ -58,6 +59,7 @@ struct VideoEvents {
 	bool pause = false;            // the Pause key: the pause goes on or off
 	std::optional<bool> focused;   // the latest focus when it changed; minimised or hidden is unfocused
 	std::optional<bool> fullscreen;  // the player switched it, to this
+	std::optional<int> windowScale;  // the player sized the window: its size now, in multiples of the base shape
 	std::optional<std::string> lost;  // the display went away, and why
 };
 

@@ -2,53 +2,89 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "i_png.h"
 #include "i_settings.h"
+#include "i_text.h"
 
 namespace {
 
-constexpr auto kSavedShown = std::chrono::seconds(2);
+constexpr auto kNoteShown = std::chrono::seconds(2);
 
 PortConfig config;
 bool pausedByHand = false;
 bool focused = true;
 int screenshotNumber = 0;
-std::string savedName;
-SteadyClock::time_point savedAt;
+std::string savedName;  // for the title, while the note shows
+std::string note;
+SteadyClock::time_point noteAt;
+std::optional<int> windowScale;  // the size the player gave the window
+
+void Note(const std::string& text) {
+	note = text;
+	noteAt = SteadyClock::now();
+}
 
 // The picture as the game shows it, never the port's overlay, to a new
-// file named by the time of day.
+// file named by the time of day. A folder that cannot take it never stops
+// the game: the player is told why, over the picture and on stderr.
 void SaveScreenshot() {
 	char stamp[32];
 	const std::time_t now = std::time(nullptr);
 	std::tm local{};
 	localtime_r(&now, &local);
 	std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+	const std::string folder = config.shotDir ? *config.shotDir : I_PicturesFolder();
 	std::string name, path;
 	do {
 		name = std::string("braxomel-") + stamp + "-" + std::to_string(++screenshotNumber) + ".png";
-		path = config.shotDir + "/" + name;
+		path = (std::filesystem::path(folder) / name).string();
 	} while (access(path.c_str(), F_OK) == 0);
 	std::string error;
 	if (!I_WritePng(path, I_Screen(), I_DacTable(), &error)) {
 		std::fprintf(stderr, "braxomel: %s\n", error.c_str());
+		savedName.clear();
+		const size_t reason = error.rfind(": ");
+		Note("cannot save " + name + (reason == std::string::npos ? "" : error.substr(reason)));
 		return;
 	}
 	std::printf("%s\n", path.c_str());
 	std::fflush(stdout);
 	savedName = name;
-	savedAt = SteadyClock::now();
+	Note("saved " + name);
+}
+
+// A line of user-dirs.dirs: XDG_PICTURES_DIR="$HOME/Pictures", a path that
+// is absolute or starts at the home folder.
+std::string PicturesDirLine(const std::string& text, const std::string& home) {
+	std::string found;
+	I_ForEachLine(text, [&](size_t, std::string_view line) {
+		constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
+		if (line.substr(0, kKey.size()) != kKey || line.size() <= kKey.size() || line.back() != '"') return;
+		const std::string_view value = line.substr(kKey.size(), line.size() - kKey.size() - 1);
+		if (value.substr(0, 5) == "$HOME") found = home + std::string(value.substr(5));
+		else if (!value.empty() && value[0] == '/') found = value;
+	});
+	return found;
+}
+
+bool IsFolder(const std::string& path) {
+	struct stat info {};
+	return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // A setting never stops the game: a file that cannot be written is said
 // and the game goes on.
-void RememberFullscreen(bool on) {
+void Remember(const char* key, const std::string& value) {
 	if (!config.settingsPath) return;
 	std::string error;
-	if (!I_WriteSetting(*config.settingsPath, kSettingFullscreen, on ? "true" : "false", config.newSettingsText, &error))
+	if (!I_WriteSetting(*config.settingsPath, key, value, config.newSettingsText, &error))
 		std::fprintf(stderr, "braxomel: %s\n", error.c_str());
 }
 
@@ -59,6 +95,13 @@ void I_ResetPort(const PortConfig& newConfig) {
 	pausedByHand = false;
 	focused = true;
 	savedName.clear();
+	note.clear();
+	windowScale.reset();
+}
+
+void I_FinishPort() {
+	if (windowScale) Remember(kSettingScale, std::to_string(*windowScale));
+	windowScale.reset();
 }
 
 void I_PortEvents(const VideoEvents& events, bool padPause) {
@@ -66,16 +109,38 @@ void I_PortEvents(const VideoEvents& events, bool padPause) {
 	if (padPause) pausedByHand = !pausedByHand;
 	if (events.focused) focused = *events.focused;
 	if (events.screenshot) SaveScreenshot();
-	if (events.fullscreen) RememberFullscreen(*events.fullscreen);
+	if (events.fullscreen) Remember(kSettingFullscreen, *events.fullscreen ? "true" : "false");
+	if (events.windowScale) windowScale = events.windowScale;
 }
 
 bool I_PortPaused() { return pausedByHand || (config.autoPause && !focused); }
 
-PortView I_PortView() { return PortView{I_PortPaused()}; }
+PortView I_PortView(SteadyClock::time_point now) {
+	return PortView{I_PortPaused(), now - noteAt < kNoteShown ? note : std::string()};
+}
 
 std::string I_PortTitle(SteadyClock::time_point now) {
 	std::string title = "BRAXOMEL";
 	if (I_PortPaused()) title += " (paused)";
-	if (!savedName.empty() && now - savedAt < kSavedShown) title += " - saved " + savedName;
+	if (!savedName.empty() && now - noteAt < kNoteShown) title += " - saved " + savedName;
 	return title;
+}
+
+std::string I_PicturesFolder() {
+	const char* homeVariable = std::getenv("HOME");
+	const std::string home = homeVariable && homeVariable[0] ? homeVariable : "";
+	const char* configVariable = std::getenv("XDG_CONFIG_HOME");
+	const std::string config = configVariable && configVariable[0] == '/' ? configVariable
+	                           : home.empty()                            ? ""
+	                                                                     : home + "/.config";
+	std::string text, why;
+	if (!config.empty() && I_ReadTextFile(config + "/user-dirs.dirs", 64 << 10, true, &text, &why) == TextRead::kRead) {
+		const std::string desktops = PicturesDirLine(text, home);
+		if (IsFolder(desktops)) return desktops;
+	}
+	if (!home.empty() && IsFolder(home + "/Pictures")) return home + "/Pictures";
+	// By its name, so that what F12 says names it.
+	std::error_code error;
+	const std::filesystem::path here = std::filesystem::current_path(error);
+	return error ? "." : here.string();
 }

@@ -10,21 +10,33 @@
 
 // The settings the port writes back when the player changes them.
 inline constexpr const char* kSettingFullscreen = "fullscreen";
+inline constexpr const char* kSettingScale = "scale";
 
 struct PortConfig {
 	bool autoPause = true;  // losing the focus pauses
-	std::string shotDir = ".";
+	// Where F12 saves; unset: the player's pictures folder (I_PicturesFolder).
+	std::optional<std::string> shotDir;
 	std::optional<std::string> settingsPath;  // where fullscreen is written back
 	std::string newSettingsText;              // how that file starts when it is made
 };
 
 void I_ResetPort(const PortConfig& config);
+// The end of the run: the window's size, when the player changed it, is
+// written back for the next start.
+void I_FinishPort();
 // Takes the port's part of a poll's events: pause, focus, screenshot,
-// fullscreen. padPause: a pad's Guide button was pressed, which pauses as
+// fullscreen, the window's size. padPause: a pad's Guide button was pressed, which pauses as
 // the Pause key does.
 void I_PortEvents(const VideoEvents& events, bool padPause);
 bool I_PortPaused();
-PortView I_PortView();
+// What the port shows over the picture now: the pause, and for two seconds
+// after F12 what it saved or why it could not.
+PortView I_PortView(SteadyClock::time_point now);
 // The window's title now: "BRAXOMEL", "(paused)" while paused, and what F12
 // saved for two seconds after it.
 std::string I_PortTitle(SteadyClock::time_point now);
+
+// The player's pictures folder, where F12 saves unless told another: the
+// desktop's own (XDG_PICTURES_DIR in user-dirs.dirs), else ~/Pictures when
+// it is there, else the working directory (by its whole name).
+std::string I_PicturesFolder();

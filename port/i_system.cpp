@@ -117,7 +117,7 @@ void PaceFrame() {
 // Shows the picture when it or the port's view over it changed, or when
 // the display asks for it.
 void Show(bool changed) {
-	const PortView view = I_PortView();
+	const PortView view = I_PortView(SteadyClock::now());
 	if (changed || view != shownView || display->needsRedraw()) display->present(I_Screen(), I_DacTable(), view);
 	shownView = view;
 	const std::string title = I_PortTitle(SteadyClock::now());
@@ -225,6 +225,7 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 }
 
 void I_StopMachine() {
+	I_FinishPort();
 	I_CloseRecording();
 	std::string ignored;
 	CloseDigests(&ignored);

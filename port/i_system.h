@@ -31,7 +31,7 @@ struct MachineConfig {
 	std::vector<ShotRequest> shots;
 	std::optional<Script> script;  // keys fed in place of the keyboard
 	std::optional<std::string> recordPath;
-	std::string shotDir = ".";  // where F12 writes its pictures
+	std::optional<std::string> shotDir;  // where F12 writes its pictures; unset: the pictures folder
 	bool autoPause = true;      // losing the focus pauses the game
 	PadRepeat padRepeat;        // how a pad's held direction repeats
 	std::optional<std::string> settingsPath;  // where fullscreen is remembered

@@ -7,6 +7,7 @@
 #include "i_clock.h"
 #include "i_script.h"
 #include "i_settings.h"
+#include "i_text.h"
 #include "options.h"
 
 namespace {
@@ -191,7 +192,7 @@ void ApplySettings(CommandLine* commandLine, std::vector<std::string>* warnings)
 	    [commandLine](std::string_view key, std::string_view text, std::string* why) {
 		    const Option* option = FindSetting(key);
 		    if (!option) {
-			    *why = "unknown setting \"" + std::string(key) + "\"";
+			    *why = "unknown setting " + I_Quoted(key);
 			    return false;
 		    }
 		    const std::string name(key);

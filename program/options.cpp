@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -11,20 +12,21 @@
 #include "i_number.h"
 #include "i_port.h"
 #include "i_script.h"
+#include "i_text.h"
 
 namespace {
 
 // Seconds since midnight, below 86400.
 bool ReadClock(std::string_view text, double* value, std::string* why) {
 	if (I_ReadDecimal(text, value) && *value < kSecondsPerDay) return true;
-	*why = "\"" + std::string(text) + "\" is not seconds since midnight (0 <= S < 86400)";
+	*why = I_Quoted(text) + " is not seconds since midnight (0 <= S < 86400)";
 	return false;
 }
 
 bool ReadShot(std::string_view text, ShotRequest* shot, std::string* why) {
 	const size_t colon = text.find(':');
 	if (colon == std::string_view::npos) {
-		*why = "\"" + std::string(text) + "\" is not FRAME:FILE.png";
+		*why = I_Quoted(text) + " is not FRAME:FILE.png";
 		return false;
 	}
 	// Frames count from 1: the picture of boundary 0 is never shown.
@@ -34,7 +36,7 @@ bool ReadShot(std::string_view text, ShotRequest* shot, std::string* why) {
 	}
 	shot->path = text.substr(colon + 1);
 	if (shot->path.size() < 5 || shot->path.compare(shot->path.size() - 4, 4, ".png") != 0) {
-		*why = "\"" + shot->path + "\" is not a FILE.png";
+		*why = I_Quoted(shot->path) + " is not a FILE.png";
 		return false;
 	}
 	return true;
@@ -109,13 +111,19 @@ const Option kOptions[] = {
 	     line->machine.shots.push_back(shot);
 	     return true;
      }},
+    // Only a folder given on the command line is checked at the start: a
+    // setting never stops the game, and F12 says why it cannot save.
     {.name = "--shot-dir",
+     .setting = "shot_dir",
      .form = Form::kPath,
      .value = "DIR",
-     .help = "where F12 saves screenshots (default: the current directory); it must exist and be writable",
+     .help = "where F12 saves screenshots (default: the pictures folder, XDG_PICTURES_DIR or ~/Pictures, "
+             "else the current one); the option's must exist and be writable",
      .take = [](V v, L line, W why) {
-	     line->machine.shotDir = std::string(v.text);
-	     return UsableDirectory(line->machine.shotDir, why);
+	     const char* home = std::getenv("HOME");
+	     line->machine.shotDir = v.text.substr(0, 2) == "~/" && home ? home + std::string(v.text.substr(1))
+	                                                                 : std::string(v.text);
+	     return v.source == Source::kFile || UsableDirectory(*line->machine.shotDir, why);
      }},
     {.name = "--max-frames",
      .form = Form::kNumber,
@@ -137,7 +145,7 @@ const Option kOptions[] = {
      }},
     // A scale of 100 is past any screen, so nothing larger needs reading.
     {.name = "--scale",
-     .setting = "scale",
+     .setting = kSettingScale,
      .form = Form::kNumber,
      .value = "N",
      .low = 1,
@@ -238,7 +246,7 @@ bool ReadOptionValue(const Option& option, std::string_view text, Source source,
 	case Form::kFlag:
 		if (source == Source::kOption) return true;
 		if (text != "true" && text != "false") {
-			*why = "\"" + std::string(text) + "\" is not true or false";
+			*why = I_Quoted(text) + " is not true or false";
 			return false;
 		}
 		value->flag = text == "true";

@@ -2,7 +2,9 @@
 # The port's manners in a real window under Xvfb and openbox, driven by real
 # key and window events: the pause and its screenshots, a recording across a
 # pause, the pause on focus loss and on minimising, the remembered
-# fullscreen, the smallest window, and a --scale that does not fit.
+# fullscreen and window size, the smallest window, a --scale that does not
+# fit, and a start
+# from a folder the player cannot write.
 #   window_port_test.sh BRAXOMEL_BINARY
 set -euo pipefail
 
@@ -131,6 +133,29 @@ kill -TERM "$game_pid"
 wait "$game_pid" || fail "the focus session did not exit 0"
 rm -f "$XDG_CONFIG_HOME/braxomel/braxomel.conf"
 
+# --- the window's size, when the player changes it, is remembered --------
+# (The default here would be 3, the largest that fits 1280 x 1024.)
+"$game" --scale 1 --shot "20:$work/size-20.png" --shot "100:$work/size-100.png" 2>"$work/size.err" &
+game_pid=$!
+window=$(game_window "$game_pid")
+wait_for "$work/size-20.png"
+xdo windowsize "$window" 700 520
+wait_for "$work/size-100.png" # the game has seen it
+kill -TERM "$game_pid"
+wait "$game_pid" || fail "the resized session did not exit 0"
+grep -q '^scale = 2$' "$XDG_CONFIG_HOME/braxomel/braxomel.conf" ||
+	fail "the window's new size was not written back: $(cat "$XDG_CONFIG_HOME/braxomel/braxomel.conf")"
+grep -q '^# fps = 35 ' "$XDG_CONFIG_HOME/braxomel/braxomel.conf" || fail "the new settings file does not list the settings"
+"$game" --shot "20:$work/sized-20.png" 2>"$work/sized.err" &
+game_pid=$!
+window=$(game_window "$game_pid")
+wait_for "$work/sized-20.png"
+read -r width height < <(geometry "$window")
+[ "$width" -eq 640 ] && [ "$height" -eq 480 ] || fail "the remembered scale opened ${width}x${height}, not 640x480"
+kill -TERM "$game_pid"
+wait "$game_pid" || fail "the remembered-size session did not exit 0"
+rm -f "$XDG_CONFIG_HOME/braxomel/braxomel.conf"
+
 # --- a --scale that does not fit falls back to the largest that does -----
 start_x 1024x768 small
 export DISPLAY=$x_display
@@ -144,5 +169,35 @@ read -r width height < <(geometry "$window")
 	fail "the fallback did not say so in one line: $(cat "$work/small.err")"
 kill -TERM "$game_pid"
 wait "$game_pid" || fail "the fallback session did not exit 0"
+
+# --- started anywhere: a folder it cannot write never stops the game -----
+# A launcher may start the game in a folder the player cannot write (here
+# the root, as a normal user). The game starts; F12, with no folder of its
+# own to go to, says why it cannot save, and the game goes on.
+unwritable=$work/unwritable
+as_player=()
+if [ "$(id -u)" = 0 ]; then
+	unwritable=/
+	as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/nonexistent)
+else
+	mkdir -m 555 "$unwritable"
+fi
+out=$(mktemp -p /tmp braxomel-anywhere.XXXXXX)
+chmod 666 "$out"
+(cd "$unwritable" && exec "${as_player[@]}" "$game" --no-config 2>"$out") &
+game_pid=$!
+window=$(game_window "$game_pid")
+timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key F12
+for _ in $(seq 400); do
+	grep -q 'cannot write' "$out" && break
+	sleep 0.05
+done
+grep -Eq "^braxomel: cannot write ${unwritable%/}/braxomel-[0-9]{8}-[0-9]{6}-1\.png: Permission denied$" "$out" ||
+	fail "F12 in a folder it cannot write did not say why: $(cat "$out")"
+wait_title "$window" '^BRAXOMEL$'
+kill -TERM "$game_pid"
+wait "$game_pid" || fail "the game started in an unwritable folder did not go on and exit 0"
+rm -f "$out"
 
 echo "window port test: passed${keep:+; pictures in $work}"

@@ -54,6 +54,8 @@ struct Window {
 	bool hasFocus = true, minimised = false;
 	bool pointerShown = true;
 	SteadyClock::time_point pointerMoved;
+	std::string lost;  // why the window can show nothing more; empty while it can
+	int scale = 0;     // the window's size as last reported, in multiples of the base shape
 };
 
 Window vid;
@@ -172,6 +174,19 @@ void KeepTheSmallestSize() {
 	if (width < minW || height < minH) SDL_SetWindowSize(vid.window, std::max(width, minW), std::max(height, minH));
 }
 
+// The window's size in whole multiples of its base shape, as --scale names
+// it, once the player has sized it to another; a fullscreen or maximised
+// window is no size the player chose.
+void ReportScale(VideoEvents* events) {
+	if (SDL_GetWindowFlags(vid.window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) return;
+	int width = 0, height = 0;
+	SDL_GetWindowSize(vid.window, &width, &height);
+	const int scale = std::max(1, std::min(width / kScreenW, height / VID_BaseHeight(vid.squarePixels)));
+	if (scale == vid.scale) return;
+	vid.scale = scale;
+	events->windowScale = scale;
+}
+
 // The game pauses while the window has no keyboard focus or is minimised.
 void SetFocus(bool hasFocus, bool minimised, VideoEvents* events) {
 	const bool before = vid.hasFocus && !vid.minimised, focused = hasFocus && !minimised;
@@ -254,13 +269,39 @@ SDL_Texture* UploadPicture(const uint8_t* pixels, int destW, int destH) {
 	return texture;
 }
 
-// After a lost graphics device every texture is gone.
-void RecreateTextures() {
+// The renderer for the window, and what it can do.
+bool StartRenderer() {
+	vid.renderer = CreateRenderer();
+	if (!vid.renderer) return false;
+	vid.maxPrescale = MaxPrescale();
+	vid.textureFormat = TextureFormat();
+	// A graphics library that only emulates a card (one the player chose
+	// with SDL_RENDER_DRIVER) draws on the processor too: it gets the
+	// finished picture like SDL's own software drawing, as every pass of its
+	// own costs more than the whole picture made here.
+	vid.drawsInSoftware = DrawsInSoftware() || EmulatesAGraphicsCard(vid.renderer);
+	vid.cardPrescales = !vid.drawsInSoftware && SDL_RenderTargetSupported(vid.renderer);
+	return true;
+}
+
+void DestroyTextures() {
 	DestroyTexture(&vid.target);
+	vid.targetW = vid.targetH = 0;
 	DestroyTexture(&vid.scaled);
+	vid.scaledW = vid.scaledH = 0;
 	DestroyTexture(&vid.screen);
-	CreateScreenTexture();
+}
+
+// After a lost graphics device every texture is gone. Made again, or with a
+// new renderer when that fails; a window that can show nothing more is a
+// lost display, not a black window that says nothing.
+void RecreateTextures() {
+	DestroyTextures();
 	vid.needsRedraw = true;
+	if (CreateScreenTexture()) return;
+	SDL_DestroyRenderer(vid.renderer);
+	if (StartRenderer() && CreateScreenTexture()) return;
+	vid.lost = std::string("the graphics device was reset and the picture cannot be drawn again: ") + SDL_GetError();
 }
 
 // The window's size in multiples of its base shape: the one asked for when
@@ -296,6 +337,7 @@ void HandleWindowEvent(const SDL_WindowEvent& event, VideoEvents* events) {
 		// The desktop may have switched fullscreen itself (a title-bar button).
 		MatchCursorToMode();
 		KeepTheSmallestSize();
+		ReportScale(events);
 		vid.needsRedraw = true;
 		break;
 	case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocus(true, vid.minimised, events); break;
@@ -366,19 +408,11 @@ bool Open(const VideoConfig& config, std::string* error) {
 	if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 	vid.window = SDL_CreateWindow("BRAXOMEL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
 	                              kScreenW * scale, baseH * scale, flags);
+	vid.scale = scale;
 	if (!vid.window) return Fail(error, "cannot open the window");
 	SDL_SetWindowMinimumSize(vid.window, kScreenW, baseH);
 
-	vid.renderer = CreateRenderer();
-	if (!vid.renderer) return Fail(error, "cannot draw in the window");
-	vid.maxPrescale = MaxPrescale();
-	vid.textureFormat = TextureFormat();
-	// A graphics library that only emulates a card (one the player chose
-	// with SDL_RENDER_DRIVER) draws on the processor too: it gets the
-	// finished picture like SDL's own software drawing, as every pass of its
-	// own costs more than the whole picture made here.
-	vid.drawsInSoftware = DrawsInSoftware() || EmulatesAGraphicsCard(vid.renderer);
-	vid.cardPrescales = !vid.drawsInSoftware && SDL_RenderTargetSupported(vid.renderer);
+	if (!StartRenderer()) return Fail(error, "cannot draw in the window");
 	if (!CreateScreenTexture()) return Fail(error, "cannot make the picture's texture");
 
 	VID_WatchX11(vid.window, config.displayLost);
@@ -397,11 +431,7 @@ bool Open(const VideoConfig& config, std::string* error) {
 
 void Close() {
 	VID_ClosePads();
-	DestroyTexture(&vid.target);
-	vid.targetW = vid.targetH = 0;
-	DestroyTexture(&vid.scaled);
-	DestroyTexture(&vid.screen);
-	vid.scaledW = vid.scaledH = 0;
+	DestroyTextures();
 	if (vid.renderer) SDL_DestroyRenderer(vid.renderer);
 	vid.renderer = nullptr;
 	if (vid.window) {
@@ -415,23 +445,21 @@ void Close() {
 	}
 	vid.videoStarted = false;
 	vid.needsRedraw = false;
+	vid.lost.clear();
 }
 
-// The port's view over the picture: while paused, the picture darkened and
-// "PAUSED" in the machine's glyphs, scaled with it.
+// The port's view over the picture (the pause, a note), scaled with it.
 void DrawPortView(const PortView& view, const SDL_Rect& dest) {
-	if (!view.paused) return;
-	SDL_SetRenderDrawBlendMode(vid.renderer, SDL_BLENDMODE_BLEND);
-	SDL_SetRenderDrawColor(vid.renderer, 0, 0, 0, 255 - kPausedBrightness);
-	SDL_RenderFillRect(vid.renderer, &dest);
-	SDL_SetRenderDrawBlendMode(vid.renderer, SDL_BLENDMODE_NONE);
-	SDL_SetRenderDrawColor(vid.renderer, 255, 255, 255, 255);
-	for (const OverlayRect& r : I_PausedText()) {
+	for (const OverlayShape& shape : I_OverlayShapes(view)) {
+		const OverlayRect& r = shape.rect;
 		const int left = dest.x + r.x * dest.w / kScreenW, right = dest.x + (r.x + r.w) * dest.w / kScreenW;
 		const int top = dest.y + r.y * dest.h / kScreenH, bottom = dest.y + (r.y + r.h) * dest.h / kScreenH;
 		const SDL_Rect rect{left, top, right - left, bottom - top};
+		SDL_SetRenderDrawBlendMode(vid.renderer, shape.alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+		SDL_SetRenderDrawColor(vid.renderer, shape.r, shape.g, shape.b, shape.alpha);
 		SDL_RenderFillRect(vid.renderer, &rect);
 	}
+	SDL_SetRenderDrawBlendMode(vid.renderer, SDL_BLENDMODE_NONE);
 }
 
 void Present(const uint8_t* pixels, const DacEntry* palette, const PortView& view) {
@@ -484,6 +512,7 @@ void PollEvents(VideoEvents* events) {
 	SettleKeypadKey(events);
 	MatchCursorToMode();  // two seconds without motion hide it
 	if (const char* lost = VID_X11WindowLost()) events->lost = lost;
+	if (!vid.lost.empty()) events->lost = vid.lost;
 }
 
 bool NeedsRedraw() { return vid.needsRedraw; }

@@ -50,18 +50,18 @@ int pollsSinceLook = 0;
 uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | b << 16 | g << 8 | r; }
 
 // The picture as the page shows it: each 6-bit component widened as in the
-// window, and while paused the picture darkened with "PAUSED" over it.
+// window, and the port's view (the pause, a note) over it.
 void Compose(const uint8_t* pixels, const DacEntry* palette, const PortView& view) {
-	const uint32_t light = view.paused ? kPausedBrightness : 255;
 	for (int i = 0; i < 256; i++)
-		colours[i] = Rgba(I_Widen6(palette[i].r) * light / 255, I_Widen6(palette[i].g) * light / 255,
-		                  I_Widen6(palette[i].b) * light / 255);
+		colours[i] = Rgba(I_Widen6(palette[i].r), I_Widen6(palette[i].g), I_Widen6(palette[i].b));
 	for (int i = 0; i < kScreenW * kScreenH; i++) picture[i] = colours[pixels[i]];
-	if (!view.paused) return;
-	for (const OverlayRect& rect : I_PausedText()) {
-		const int left = std::clamp(rect.x, 0, kScreenW), right = std::clamp(rect.x + rect.w, 0, kScreenW);
-		for (int y = std::max(rect.y, 0); y < std::min(rect.y + rect.h, kScreenH); y++)
-			std::fill(picture + y * kScreenW + left, picture + y * kScreenW + right, Rgba(255, 255, 255));
+	for (const OverlayShape& shape : I_OverlayShapes(view)) {
+		const OverlayRect& r = shape.rect;
+		const int left = std::clamp(r.x, 0, kScreenW), right = std::clamp(r.x + r.w, 0, kScreenW);
+		for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, kScreenH); y++)
+			for (uint32_t* p = picture + y * kScreenW + left; p < picture + y * kScreenW + right; p++)
+				*p = Rgba(I_Blend(*p & 0xFF, shape.r, shape.alpha), I_Blend((*p >> 8) & 0xFF, shape.g, shape.alpha),
+				          I_Blend((*p >> 16) & 0xFF, shape.b, shape.alpha));
 	}
 }
 

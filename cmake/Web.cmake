@@ -21,11 +21,14 @@ add_link_options(-mbulk-memory)
 # library: charconv_web.h does that for std::from_chars and std::to_chars.
 add_compile_options("SHELL:-include ${WEB_DIR}/charconv_web.h")
 
-# The stand-in PC as natively, less the window, its scaler and the PNG
-# library; the page's display, and PNG pictures made by the browser, instead.
+# The stand-in PC as natively, less the window, its scaler, the PNG library
+# and the export; the page's display, and PNG pictures made by the
+# browser, instead.
 file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/(vid_sdl[a-z_]*|vid_scale|vid_x11|vid_headless|i_png_libpng)\\.cpp$")
-add_library(braxomel_platform STATIC ${PLATFORM_SOURCES} ${WEB_DIR}/vid_web.cpp ${WEB_DIR}/i_png_web.cpp)
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX
+	"/(vid_sdl[a-z_]*|vid_scale|vid_x11|vid_headless|i_png_libpng|i_export|i_export_av[a-z_]*|i_export_gif|i_export_run)\\.cpp$")
+add_library(braxomel_platform STATIC ${PLATFORM_SOURCES} ${WEB_DIR}/vid_web.cpp ${WEB_DIR}/i_png_web.cpp
+	${WEB_DIR}/i_export_web.cpp)
 target_include_directories(braxomel_platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/platform)
 
 # The same walls, and the same program, as natively.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "i_clock.h"
+#include "i_export.h"
 #include "i_gamepad.h"
 #include "i_script.h"
 #include "vid_backend.h"
@@ -35,6 +36,7 @@ struct MachineConfig {
 	PadRepeat padRepeat;        // how a pad's held direction repeats
 	std::optional<std::string> settingsPath;  // where fullscreen is remembered
 	std::optional<std::string> digestPath;  // a digest of the picture at every frame
+	std::optional<ExportRequest> exportRequest;  // the run exported to a video
 	VideoConfig video;
 };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "i_clock.h"
+#include "i_export.h"
 #include "i_number.h"
 #include "i_script.h"
 #include "i_settings.h"
@@ -69,7 +70,8 @@ constexpr Option kOptions[] = {
     {"--record", Takes::Value},      {"--shot-dir", Takes::Value},        {"--clock", Takes::Value},
     {"--fps", Takes::Value},         {"--max-frames", Takes::Value},      {"--scale", Takes::Value},
     {"--shot", Takes::Value},        {"--frame-digests", Takes::Value},   {"--no-auto-pause", Takes::Nothing},
-    {"--config", Takes::Value},      {"--no-config", Takes::Nothing},
+    {"--config", Takes::Value},      {"--no-config", Takes::Nothing},     {"--export", Takes::Value},
+    {"--export-size", Takes::Value}, {"--from", Takes::Value},            {"--to", Takes::Value},
 };
 
 const Option* FindOption(const std::string& name) {
@@ -96,6 +98,10 @@ bool ApplyOption(const std::string& name, const std::string& value, CommandLine*
 		*target = value;
 		return true;
 	};
+	const auto exporting = [&]() -> ExportRequest& {
+		if (!m.exportRequest) m.exportRequest.emplace();
+		return *m.exportRequest;
+	};
 	int64_t number = 0;
 	if (name == "--headless") m.headless = true;
 	else if (name == "--square-pixels") m.video.squarePixels = true;
@@ -120,12 +126,41 @@ bool ApplyOption(const std::string& name, const std::string& value, CommandLine*
 	} else if (name == "--scale") {
 		if (!I_ReadNumber(value, 1, 100, &number, &why)) return bad();
 		m.video.scale = static_cast<int>(number);
+	} else if (name == "--export") {
+		m.headless = true;
+		return path(&exporting().path);
+	} else if (name == "--export-size") {
+		if (!I_ReadExportSize(value, &exporting().width, &exporting().height, &why)) return bad();
+	} else if (name == "--from" || name == "--to") {
+		if (!I_ReadNumber(value, 1, kMaxFrame, &number, &why)) return bad();
+		if (name == "--from") exporting().from = number;
+		else exporting().to = number;
 	} else if (name == "--shot") {
 		ShotRequest shot;
 		if (!ReadShot(value, &shot, &why)) return bad();
 		m.shots.push_back(shot);
 	}
 	return true;
+}
+
+// The export's options, once all are read: a known format, a size it can
+// take, a range that runs forward, and a script to play.
+bool SettleExport(CommandLine* out, std::string* error) {
+	if (!out->machine.exportRequest) return true;
+	ExportRequest& request = *out->machine.exportRequest;
+	std::string why;
+	if (request.path.empty()) *error = "--export-size, --from and --to need --export";
+	else if (!I_ExportFormatOf(request.path, &request.format))
+		*error = "bad value for --export: \"" + request.path + "\" does not end in .avi, .mkv, .mp4, .webm or .gif";
+	else if (!out->scriptPath) *error = "--export needs --script: the run it exports";
+	else if (request.to && *request.to < request.from) *error = "--to comes before --from";
+	else if (request.width && !I_CheckExportSize(request.format, request.width, request.height, &why))
+		*error = "bad value for --export-size: " + why;
+	else {
+		if (!request.width) I_DefaultExportSize(request.format, &request.width, &request.height);
+		return true;
+	}
+	return false;
 }
 
 }  // namespace
@@ -144,6 +179,11 @@ const char* UsageText() {
 	       "  --shot-dir DIR       where F12 saves screenshots (default: current directory)\n"
 	       "  --max-frames N       stop after N frames, exit status 3\n"
 	       "  --frame-digests FILE write a digest of the picture at every frame to FILE\n"
+	       "  --export FILE        play the script headless into a video: .avi or .mkv (lossless),\n"
+	       "                       .mp4, .webm or .gif\n"
+	       "  --export-size WxH    its size (default 1600x1200; the archive 320x200; a GIF 320x200,\n"
+	       "                       640x400 or 960x600)\n"
+	       "  --from F, --to G     export frames F to G only (frames count from 1)\n"
 	       "  --scale N            window size, N times 320 x 240 (default: the largest that fits)\n"
 	       "  --square-pixels      show the picture 16:10 with square pixels instead of 4:3\n"
 	       "  --fullscreen         start in fullscreen (Alt+Enter or F11 toggles)\n"
@@ -197,6 +237,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
 		*error = "--config and --no-config contradict each other";
 		return false;
 	}
+	if (!SettleExport(out, error)) return false;
 	std::string why;
 	if (!UsableDirectory(out->machine.shotDir, &why)) {
 		*error = "bad value for --shot-dir: " + out->machine.shotDir + ": " + why;

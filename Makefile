@@ -5,7 +5,8 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
 	libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick openbox \
-	dpkg-dev file lintian appstream emscripten chromium
+	dpkg-dev file lintian appstream emscripten chromium \
+	libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
 SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 

@@ -2,6 +2,7 @@
 // keys from the display or a script, shots, recordings, and the end.
 #include "i_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -11,6 +12,7 @@
 
 #include "i_clock.h"
 #include "i_digest.h"
+#include "i_export_run.h"
 #include "i_gamepad.h"
 #include "i_keyboard.h"
 #include "i_png.h"
@@ -99,6 +101,13 @@ bool CloseDigests(std::string* error) {
 	if (written && closed) return true;
 	*error = "cannot write " + *config.digestPath + ": " + std::strerror(written ? errno : reason);
 	return false;
+}
+
+// The export's last frame, when one is known before the run.
+std::optional<int64_t> KnownLastFrame() {
+	const std::optional<int64_t> end = config.script ? config.script->end : std::nullopt;
+	if (end && config.maxFrames) return std::min(*end, *config.maxFrames);
+	return end ? end : config.maxFrames;
 }
 
 // Sleeps until the frame is due. A machine that falls behind does not race to
@@ -216,6 +225,7 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 		return false;
 	}
 	if (!I_BeginRecording(clock, config.fps, error) || !OpenDigests(error) ||
+	    (config.exportRequest && !I_StartRunExport(*config.exportRequest, config.fps, KnownLastFrame(), error)) ||
 	    (config.script && !EnterScriptKeys(0, error))) {
 		I_StopMachine();
 		return false;
@@ -229,6 +239,7 @@ void I_StopMachine() {
 	I_CloseRecording();
 	std::string ignored;
 	CloseDigests(&ignored);
+	I_AbandonExport();
 	display->close();
 	display = &VID_Headless();
 }
@@ -241,6 +252,9 @@ void I_FrameBoundary() {
 	WriteShots(frame);
 	std::string error;
 	if (!WriteDigest(frame, &error)) I_Terminate(kExitFailed, error);
+	bool exportDone = false;
+	if (!I_ExportAtFrame(frame, I_Screen(), I_DacTable(), &exportDone, &error)) I_Terminate(kExitFailed, error);
+	if (exportDone) I_Terminate(kExitDone);
 	if (config.script && !EnterScriptKeys(frame, &error)) I_Terminate(kExitFailed, error);
 	if (stopSignal) I_Terminate(kExitDone);
 	if (config.script && config.script->end && frame >= *config.script->end) I_Terminate(kExitDone);
@@ -271,6 +285,7 @@ void I_Terminate(int status, const std::string& message) {
 	std::string error;
 	if (!I_FinishRecording(EndFrame(), &error)) failed(error);
 	if (!CloseDigests(&error)) failed(error);
+	if (!I_EndRunExport(end.status, stopSignal, I_FrameCount(), &error)) failed(error);
 	insideBoundary = false;
 	I_LeaveGraphicsMode();
 	I_StopMachine();

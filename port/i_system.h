@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "i_clock.h"
+#include "i_export.h"
 #include "i_gamepad.h"
 #include "i_script.h"
 #include "vid_backend.h"
@@ -37,6 +38,7 @@ struct MachineConfig {
 	std::optional<std::string> settingsPath;  // where fullscreen is remembered
 	std::string newSettingsText;              // how that file starts when it is made
 	std::optional<std::string> digestPath;  // a digest of the picture at every frame
+	std::optional<ExportRequest> exportRequest;  // the run exported to a video
 	VideoConfig video;
 	bool operator==(const MachineConfig&) const = default;
 };

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "i_clock.h"
+#include "i_export.h"
 #include "i_script.h"
 #include "i_settings.h"
 #include "i_text.h"
@@ -81,6 +82,26 @@ std::string Bounds(const Option& option, bool withDefault) {
 	if (withDefault && option.byDefault)
 		bounds += (bounds.empty() ? "default " : ", default ") + std::string(option.byDefault);
 	return bounds.empty() ? "" : " (" + bounds + ")";
+}
+
+// The export's options, once all are read: a known format, a size it can
+// take, a range that runs forward, and a script to play.
+bool SettleExport(CommandLine* out, std::string* error) {
+	if (!out->machine.exportRequest) return true;
+	ExportRequest& request = *out->machine.exportRequest;
+	std::string why;
+	if (request.path.empty()) *error = "--export-size, --from and --to need --export";
+	else if (!I_ExportFormatOf(request.path, &request.format))
+		*error = "bad value for --export: " + I_Quoted(request.path) + " does not end in .avi, .mkv, .mp4, .webm or .gif";
+	else if (!out->scriptPath) *error = "--export needs --script: the run it exports";
+	else if (request.to && *request.to < request.from) *error = "--to comes before --from";
+	else if (request.width && !I_CheckExportSize(request.format, request.width, request.height, &why))
+		*error = "bad value for --export-size: " + why;
+	else {
+		if (!request.width) I_DefaultExportSize(request.format, &request.width, &request.height);
+		return true;
+	}
+	return false;
 }
 
 }  // namespace
@@ -172,7 +193,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
 		*error = "--config and --no-config contradict each other";
 		return false;
 	}
-	return true;
+	return SettleExport(out, error);
 }
 
 void ApplySettings(CommandLine* commandLine, std::vector<std::string>* warnings) {

@@ -9,6 +9,7 @@
 
 #include "command_line.h"
 #include "i_clock.h"
+#include "i_export.h"
 #include "i_number.h"
 #include "i_port.h"
 #include "i_script.h"
@@ -56,6 +57,11 @@ bool UsableDirectory(const std::string& dir, std::string* why) {
 		return false;
 	}
 	return true;
+}
+
+ExportRequest& Exporting(CommandLine* line) {
+	if (!line->machine.exportRequest) line->machine.exportRequest.emplace();
+	return *line->machine.exportRequest;
 }
 
 using V = const OptionValue&;
@@ -141,6 +147,43 @@ const Option kOptions[] = {
      .help = "write a digest of the picture at every frame to FILE",
      .take = [](V v, L line, W) {
 	     line->machine.digestPath = std::string(v.text);
+	     return true;
+     }},
+    {.name = "--export",
+     .form = Form::kPath,
+     .value = "FILE",
+     .help = "play the script headless into a video: .avi or .mkv (lossless), .mp4, .webm or .gif",
+     .take = [](V v, L line, W) {
+	     line->machine.headless = true;
+	     Exporting(line).path = v.text;
+	     return true;
+     }},
+    {.name = "--export-size",
+     .form = Form::kText,
+     .value = "WxH",
+     .help = "its size (default 1600x1200; the archive 320x200; a GIF 320x200, 640x400 or 960x600)",
+     .take = [](V v, L line, W why) {
+	     ExportRequest& request = Exporting(line);
+	     return I_ReadExportSize(std::string(v.text), &request.width, &request.height, why);
+     }},
+    {.name = "--from",
+     .form = Form::kNumber,
+     .value = "F",
+     .low = 1,
+     .high = kMaxFrame,
+     .help = "export from frame F (frames count from 1)",
+     .take = [](V v, L line, W) {
+	     Exporting(line).from = v.number;
+	     return true;
+     }},
+    {.name = "--to",
+     .form = Form::kNumber,
+     .value = "G",
+     .low = 1,
+     .high = kMaxFrame,
+     .help = "export up to frame G, where the run ends",
+     .take = [](V v, L line, W) {
+	     Exporting(line).to = v.number;
 	     return true;
      }},
     // A scale of 100 is past any screen, so nothing larger needs reading.

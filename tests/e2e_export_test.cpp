@@ -1,0 +1,316 @@
+// The program's --export, end to end: the lossless archive decodes to
+// exactly the pictures --frame-digests sees, the videos for sharing and the
+// GIF are what ffprobe and the file's own blocks say they should be, and
+// every way an export can fail leaves nothing behind.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "export_support.h"
+#include "test_support.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kDone = 0, kFailed = 1, kUsage = 2;
+const std::string kGame = std::string(BRAXOMEL_SOURCE_DIR) + "/tests/golden/size2.txt";  // 1948 frames
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+	std::vector<std::string> names;
+	for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+int Export(const std::vector<std::string>& extra, std::string* err) {
+	std::vector<std::string> args{"--no-config", "--script", kGame};
+	args.insert(args.end(), extra.begin(), extra.end());
+	return RunProgram(args, err);
+}
+
+double Number(const std::string& text) { return text.empty() ? -1 : std::stod(text); }
+
+// ---- The archive ----------------------------------------------------------
+
+TEST(ArchiveExport, DecodesToExactlyThePicturesAndPalettesOfEveryFrame) {
+	const std::string dir = TempDir("archive");
+	const struct {
+		const char* name;
+		std::vector<std::string> range;
+		int64_t first, last;
+	} cases[] = {
+	    {"game.avi", {}, 1, 1948},
+	    {"game.mkv", {}, 1, 1948},
+	    {"part.mkv", {"--from", "500", "--to", "700"}, 500, 700},
+	};
+	for (const auto& c : cases) {
+		const std::string video = dir + "/" + c.name, digests = dir + "/" + c.name + ".txt";
+		std::vector<std::string> args{"--export", video, "--frame-digests", digests};
+		args.insert(args.end(), c.range.begin(), c.range.end());
+		std::string err;
+		ASSERT_EQ(Export(args, &err), kDone) << err;
+		EXPECT_EQ(err, "") << "nothing said when standard error is no terminal";
+		const std::map<int64_t, std::string> want = ReadDigestLines(digests);
+		ASSERT_EQ(want.rbegin()->first, c.last);
+		DecodedVideo decoded;
+		int64_t wrong = 0, firstWrong = -1;
+		ASSERT_TRUE(DecodeVideo(video, &decoded, &err, [&](int64_t i, const DecodedFrame& frame) {
+			ASSERT_EQ(frame.format, "pal8");
+			ASSERT_EQ(frame.width, 320);
+			ASSERT_EQ(frame.height, 200);
+			const int64_t at = c.first + i;
+			if (want.count(at) && ArchiveDigest(frame) == want.at(at)) return;
+			if (!wrong++) firstWrong = at;
+		})) << err;
+		EXPECT_EQ(decoded.frames, c.last - c.first + 1) << c.name;
+		EXPECT_EQ(wrong, 0) << c.name << ": the first frame unlike its digest is " << firstWrong;
+		EXPECT_EQ(decoded.codec, "zmbv");
+		const auto probed = Probe(video, &err);
+		EXPECT_EQ(probed.at("sample_aspect_ratio"), "5:6") << c.name;
+		EXPECT_EQ(probed.at("display_aspect_ratio"), "4:3") << c.name;
+		EXPECT_EQ(probed.at("r_frame_rate"), "35/1") << c.name;
+	}
+}
+
+// ---- Videos for sharing and the GIF ---------------------------------------
+
+// The shot of a frame in the middle of the part, as the video should show
+// it: luma of every pixel blown up 5 x 6, against the decoded luma.
+double LumaPsnr(const std::string& shot, const DecodedFrame& frame) {
+	PngPicture png;
+	if (!ReadPng(shot, &png) || frame.width != 1600 || frame.height != 1200) return 0;
+	double squares = 0;
+	for (int y = 0; y < 1200; y++)
+		for (int x = 0; x < 1600; x++) {
+			const size_t index = png.pixels[size_t(y / 6 * 320 + x / 5)] * 3u;
+			const uint32_t rgb =
+			    uint32_t{png.palette[index]} << 16 | png.palette[index + 1] << 8 | png.palette[index + 2];
+			const double error = Luma709(rgb) - frame.pixels[size_t(y * 1600 + x)];
+			squares += error * error;
+		}
+	return 10 * std::log10(255.0 * 255.0 / (squares / (1600.0 * 1200.0)));
+}
+
+TEST(ShareExport, ProbesAsAConstantRateVideoOfTheGameTimeInTallPixels) {
+	const std::string dir = TempDir("share");
+	// Three seconds of play: the palette cycling, the shimmering piece.
+	const struct {
+		const char* name;
+		const char* codec;
+		std::vector<std::string> size;
+		int width, height;
+		const char* aspect;
+	} cases[] = {
+	    {"play.mp4", "h264", {}, 1600, 1200, "4:3"},
+	    {"play.webm", "vp9", {}, 1600, 1200, "4:3"},
+	    {"small.mp4", "h264", {"--export-size", "640x480"}, 640, 480, "4:3"},
+	    {"wide.webm", "vp9", {"--export-size", "1280x720"}, 1280, 720, "16:9"},
+	};
+	for (const auto& c : cases) {
+		const std::string video = dir + "/" + c.name, shot = dir + "/" + c.name + ".png";
+		std::vector<std::string> args{"--export", video, "--from", "1000", "--to", "1104", "--shot", "1050:" + shot};
+		args.insert(args.end(), c.size.begin(), c.size.end());
+		std::string err;
+		ASSERT_EQ(Export(args, &err), kDone) << err;
+		const auto probed = Probe(video, &err);
+		ASSERT_FALSE(probed.empty()) << err;
+		EXPECT_EQ(probed.at("codec_name"), c.codec);
+		EXPECT_EQ(probed.at("pix_fmt"), "yuv420p");
+		EXPECT_EQ(Number(probed.at("width")), c.width);
+		EXPECT_EQ(Number(probed.at("height")), c.height);
+		EXPECT_EQ(probed.at("sample_aspect_ratio"), "1:1") << c.name;
+		EXPECT_EQ(probed.at("display_aspect_ratio"), c.aspect) << c.name;
+		EXPECT_EQ(probed.at("r_frame_rate"), "35/1") << c.name;
+		EXPECT_EQ(probed.at("nb_read_frames"), "105") << c.name;
+		EXPECT_NEAR(Number(probed.at("duration")), 3.0, 0.03) << c.name;
+		if (c.width != 1600) continue;
+		// The pixels stay crisp: an edge smeared across the 5 x 6 blocks, or
+		// blocks one pixel off, costs far more than this.
+		DecodedVideo decoded;
+		DecodedFrame middle;
+		ASSERT_TRUE(DecodeVideo(video, &decoded, &err, [&](int64_t i, const DecodedFrame& f) {
+			if (i == 50) middle = f;
+		})) << err;
+		EXPECT_GT(LumaPsnr(shot, middle), 44.0) << c.name;
+	}
+}
+
+TEST(GifExport, ProbesAsTheRecordedPictureWithDelaysThatAddUpToTheGameTime) {
+	const std::string dir = TempDir("gif");
+	const struct {
+		const char* name;
+		std::vector<std::string> args;
+		int width, frames, hundredths;
+	} cases[] = {
+	    {"play.gif", {"--from", "1000", "--to", "1349"}, 320, 350, 1000},
+	    {"big.gif", {"--from", "1", "--to", "111", "--export-size", "640x400"}, 640, 111, 317},
+	};
+	for (const auto& c : cases) {
+		const std::string gif = dir + "/" + c.name;
+		std::vector<std::string> args{"--export", gif};
+		args.insert(args.end(), c.args.begin(), c.args.end());
+		std::string err;
+		ASSERT_EQ(Export(args, &err), kDone) << err;
+		const auto probed = Probe(gif, &err);
+		ASSERT_FALSE(probed.empty()) << err;
+		EXPECT_EQ(probed.at("codec_name"), "gif");
+		EXPECT_EQ(Number(probed.at("width")), c.width);
+		EXPECT_EQ(Number(probed.at("height")), c.width * 200 / 320);
+		EXPECT_EQ(Number(probed.at("nb_read_frames")), c.frames);
+		EXPECT_NEAR(Number(probed.at("duration")), c.hundredths / 100.0, c.hundredths / 10000.0);
+		const GifFile file = ReadGif(gif);
+		ASSERT_TRUE(file.ok);
+		int sum = 0;
+		for (const int d : file.delays) sum += d;
+		EXPECT_EQ(sum, c.hundredths) << c.name;
+		EXPECT_EQ(file.loops, 0) << "loops forever";
+	}
+}
+
+// ---- Failures -------------------------------------------------------------
+
+TEST(ExportFailures, BadFormatsAndSizesAreRefusedBeforeAnythingRuns) {
+	const std::string dir = TempDir("export_refused");
+	const struct {
+		std::vector<std::string> args;
+		const char* message;
+	} cases[] = {
+	    {{"--export", dir + "/a.mov"}, "does not end in .avi, .mkv, .mp4, .webm or .gif"},
+	    {{"--export", dir + "/a.mp4", "--export-size", "1600x1201"}, "yuv420p needs an even width and height"},
+	    {{"--export", dir + "/a.gif", "--export-size", "1600x1200"}, "a GIF is 320x200, 640x400 or 960x600"},
+	};
+	for (const auto& c : cases) {
+		std::vector<std::string> args = c.args;
+		args.insert(args.end(), {"--record", dir + "/rec.txt"});
+		std::string err;
+		EXPECT_EQ(Export(args, &err), kUsage) << err;
+		EXPECT_TRUE(Contains(err, c.message)) << err;
+	}
+	std::string err;
+	EXPECT_EQ(RunProgram({"--export", dir + "/a.mp4"}, &err), kUsage);
+	EXPECT_TRUE(Contains(err, "--export needs --script")) << err;
+	EXPECT_TRUE(FilesIn(dir).empty()) << "a refused export wrote something";
+}
+
+TEST(ExportFailures, AFileThatCannotBeWrittenEndsTheRunAndLeavesTheOldOneAsItWas) {
+	const std::string dir = TempDir("export_full");
+	for (const char* name : {"a.avi", "a.mkv", "a.mp4", "a.webm", "a.gif"}) {
+		const std::string path = dir + "/" + name;
+		std::ofstream(path) << "old";
+		std::string err;
+		// The first frames of play take more than the 16 KiB the file may grow to.
+		EXPECT_EQ(RunCommand(WithFileSizeLimit(16, ProgramCommand({"--no-config", "--script", kGame, "--export", path,
+		                                                           "--from", "1000", "--to", "1100"})),
+		                     &err),
+		          kFailed)
+		    << name;
+		EXPECT_TRUE(Contains(err, "cannot write " + path + ": File too large")) << err;
+		EXPECT_EQ(ReadFileText(path), "old") << name;
+	}
+	EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"a.avi", "a.gif", "a.mkv", "a.mp4", "a.webm"}))
+	    << "a temporary file was left behind";
+}
+
+TEST(ExportFailures, PlacesThatCannotHoldTheFileAreNamedWithTheReason) {
+	const std::string dir = TempDir("export_places");
+	std::filesystem::create_directory(dir + "/taken.mkv");
+	const struct {
+		std::string path;
+		std::string reason;  // empty: the system's, whatever it is
+	} cases[] = {
+	    {dir + "/missing/a.mp4", "No such file or directory"},
+	    {dir + "/taken.mkv", "not a regular file"},
+	    {"/sys/braxomel-export.gif", ""},  // a file system that takes no new files, even from root
+	};
+	for (const auto& c : cases) {
+		std::string err;
+		EXPECT_EQ(Export({"--export", c.path}, &err), kFailed) << c.path;
+		EXPECT_TRUE(Contains(err, "cannot write " + c.path + ": " + c.reason)) << err;
+		EXPECT_GT(err.size(), ("braxomel: cannot write " + c.path + ": ").size() + 1) << "no reason given: " << err;
+	}
+	EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"taken.mkv"});
+}
+
+TEST(ExportFailures, ARangeTheRunNeverReachesLeavesNothing) {
+	const std::string dir = TempDir("export_range");
+	const std::string script = dir + "/keys.txt";
+	std::ofstream(script) << "0 Enter\nend 50\n";
+	const struct {
+		std::vector<std::string> range;
+		std::string message;
+	} cases[] = {
+	    {{"--from", "60"}, "export " + dir + "/a.avi: its first frame 60 was never reached"},
+	    {{"--from", "10", "--to", "60"}, "export " + dir + "/a.avi: the run ended at frame 50, before frame 60"},
+	};
+	for (const auto& c : cases) {
+		std::vector<std::string> args{"--no-config", "--script", script, "--export", dir + "/a.avi"};
+		args.insert(args.end(), c.range.begin(), c.range.end());
+		std::string err;
+		EXPECT_EQ(RunProgram(args, &err), kFailed);
+		EXPECT_TRUE(Contains(err, c.message)) << err;
+	}
+	EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"keys.txt"});
+	// The run's last frame as --to is no problem.
+	std::string err;
+	EXPECT_EQ(RunProgram({"--no-config", "--script", script, "--export", dir + "/a.avi", "--to", "50"}, &err), kDone)
+	    << err;
+}
+
+// SIGINT stops an export: the partial video is dropped.
+TEST(ExportFailures, ASignalStopsTheExportAndLeavesNothing) {
+	const std::string dir = TempDir("export_signal");
+	const std::string video = dir + "/long.webm", errors = dir + "/../export_signal.err";
+	std::vector<std::string> command = ProgramCommand({"--no-config", "--script", kGame, "--export", video});
+	std::vector<char*> argv;
+	for (std::string& a : command) argv.push_back(a.data());
+	argv.push_back(nullptr);
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	pid_t pid = 0;
+	ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+	posix_spawn_file_actions_destroy(&actions);
+	// Waits until the export has begun: its temporary file is there.
+	int status = 0;
+	bool running = true;
+	while (FilesIn(dir).empty() && (running = waitpid(pid, &status, WNOHANG) == 0))
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	ASSERT_TRUE(running) << "the export ended before it could be stopped";
+	kill(pid, SIGINT);
+	waitpid(pid, &status, 0);
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(WEXITSTATUS(status), kFailed);
+	const std::string err = ReadFileText(errors);
+	EXPECT_TRUE(Contains(err, "export " + video + ": stopped at frame ")) << err;
+	EXPECT_TRUE(Contains(err, "; nothing was written")) << err;
+	EXPECT_TRUE(FilesIn(dir).empty()) << "the stopped export left a file";
+}
+
+// A file written anew keeps its permissions, as the recordings do.
+TEST(ExportFailures, AReplacedFileKeepsItsPermissions) {
+	const std::string dir = TempDir("export_mode");
+	const std::string path = dir + "/kept.gif";
+	std::ofstream(path) << "old";
+	chmod(path.c_str(), 0640);
+	std::string err;
+	ASSERT_EQ(Export({"--export", path, "--to", "10"}, &err), kDone) << err;
+	struct stat file {};
+	ASSERT_EQ(stat(path.c_str(), &file), 0);
+	EXPECT_EQ(file.st_mode & 0777, 0640u);
+	EXPECT_EQ(ReadFileText(path).substr(0, 6), "GIF89a");
+}
+
+}  // namespace

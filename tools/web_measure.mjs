@@ -1,10 +1,9 @@
 // The browser edition's figures for the README, in headless Chromium, with
 // the page served by tools/serve_web.py as `make play-web` serves it:
 // what goes over the wire (brotli), the time from the page's start to its
-// first picture (a script's replay, which starts by itself, and with the
-// worker's cache), and the frame rate the page keeps when paced at 35 to
-// 1,000 frames a second.
-//   node tools/web_measure.mjs WEB_DIR [SCRIPT_DIR]
+// first picture (a first visit, and one from the worker's cache), and the
+// frame rate the page keeps when paced at 35 to 1,000 frames a second.
+//   node tools/web_measure.mjs WEB_DIR
 import {spawn} from 'node:child_process';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -46,28 +45,35 @@ try {
 		await page.close();
 	}
 
-	// From the page's start to its first picture, each on a fresh tab.
-	for (const [what, query] of [['a game, after the start key', ''], ['a replay (starts by itself)', '?script=sw.js']]) {
-		const times = [];
-		for (let i = 0; i < 7; i++) {
-			const context = await browser.createBrowserContext();
+	// From the page's start to its first picture, each on a fresh profile's
+	// tab: the first visit, and the next one, from the worker's cache. The
+	// start key is pressed as soon as the page has its listeners.
+	const first = [], again = [];
+	for (let i = 0; i < 7; i++) {
+		const context = await browser.createBrowserContext();
+		for (const times of [first, again]) {
 			const page = await context.newPage();
-			await page.goto(base + query);
-			if (!query) await page.keyboard.press('KeyQ');
-			await page.waitForFunction(() => braxomel.timing.firstFrame || braxomel.ended, {polling: 10});
-			const timing = await page.evaluate(() => ({...braxomel.timing, start: performance.timing ? 0 : 0}));
-			times.push(timing.firstFrame ?? NaN);
-			await context.close();
+			await page.goto(base);
+			await page.keyboard.press('KeyQ');
+			await page.waitForFunction(() => braxomel.timing.firstFrame, {polling: 10});
+			times.push(await page.evaluate(() => braxomel.timing.firstFrame));
+			if (times === first) await page.evaluate(() => navigator.serviceWorker.ready);
+			await page.close();
 		}
-		console.log(`Time to the first frame, ${what}: median ${median(times).toFixed(0)} ms of ${times.map(t => t.toFixed(0)).join(', ')}`);
+		await context.close();
 	}
+	const show = times => `median ${median(times).toFixed(0)} ms (${times.map(t => t.toFixed(0)).join(', ')})`;
+	console.log(`Time to the first frame, first visit: ${show(first)}; from the worker's cache: ${show(again)}`);
 
 	// Paced rates: frames over the clock, after a second to settle.
 	for (const fps of [35, 70, 140, 250, 500, 700, 1000]) {
 		const page = await browser.newPage();
 		await page.goto(`${base}?clock=30000&fps=${fps}`);
 		await page.click('#stage');
-		await page.waitForFunction(f => braxomel.frame >= f, {polling: 20}, fps);
+		// In play, where every frame changes the picture.
+		await page.waitForFunction(f => braxomel.frame >= f, {polling: 20}, 3 * fps);
+		await page.keyboard.press('Enter');
+		await page.waitForFunction(f => braxomel.frame >= f, {polling: 20}, 4 * fps);
 		const start = await page.evaluate(() => ({frame: braxomel.frame, at: performance.now(), draws: braxomel.draws}));
 		await page.waitForFunction(f => braxomel.frame >= f, {polling: 20, timeout: 60000}, start.frame + 5 * fps);
 		const end = await page.evaluate(() => ({frame: braxomel.frame, at: performance.now(), draws: braxomel.draws}));

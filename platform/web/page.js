@@ -22,14 +22,13 @@
 
 	var run = null;  // the program's run now: {module, display, kind, ended, game}
 	var runs = 0, started = false, shotNumber = 0, heldKeys = {}, afterEnd = [];
-	var startedAt = performance.now();
 
 	var api = {
 		ended: false,
 		status: null,
 		messages: [],  // what the program and the page said, line by line
 		bench: null,
-		timing: {},  // ms from the page's start: wasm, script, firstFrame
+		timing: {},  // ms from the page's navigation: wasm (compiled), script (fetched), firstFrame
 		persisted: null,  // whether the browser promised to keep what the page stored
 		listed: 0,  // how often the kept games were listed
 		// Ends the run as closing the window would.
@@ -75,7 +74,7 @@
 		}) :
 		fetch(versioned('braxomel.wasm')).then(function(r) { return r.arrayBuffer(); }).then(WebAssembly.compile)
 	).then(function(m) {
-		api.timing.wasm = performance.now() - startedAt;
+		api.timing.wasm = performance.now();
 		return m;
 	});
 
@@ -98,7 +97,7 @@
 		}, function(error) {
 			throw new Error('cannot read ' + name + ': ' + error.message);
 		}).then(function(bytes) {
-			api.timing.script = performance.now() - startedAt;
+			api.timing.script = performance.now();
 			return {name: name, bytes: new Uint8Array(bytes)};
 		});
 	}
@@ -219,11 +218,11 @@
 		return r;
 	}
 
-	// The time from the page's start to the first picture of its first run.
+	// The time from the page's navigation to the first picture of its first run.
 	function watchFirstFrame(r, number) {
 		if (number !== 1) return;
 		var look = function() {
-			if (r.display.draws > 0) api.timing.firstFrame = performance.now() - startedAt;
+			if (r.display.draws > 0) api.timing.firstFrame = performance.now();
 			else if (!r.ended) requestAnimationFrame(look);
 		};
 		look();

@@ -570,7 +570,10 @@ test('a script of a million key lines ends as natively, and one line more is ref
 test('paced at a thousand frames a second, game time keeps to the clock, drawn once a refresh', async () => {
 	const page = await openPage('?clock=46000&fps=1000');
 	await page.click('#stage');
+	// In play every frame changes the picture (the colours cycle).
 	await waitForFrame(page, 500);
+	await page.keyboard.press('Enter');
+	await waitFrames(page, 500);
 	// The browser's refreshes, counted beside the page's pictures.
 	const start = await page.evaluate(() => {
 		window.refreshes = 0;
@@ -583,7 +586,8 @@ test('paced at a thousand frames a second, game time keeps to the clock, drawn o
 		refreshes: window.refreshes}));
 	const rate = (end.frame - start.frame) / ((end.at - start.at) / 1000);
 	assert.ok(Math.abs(rate - 1000) <= 20, `${rate.toFixed(1)} frames a second`);
-	assert.ok(end.draws - start.draws <= end.refreshes + 2, `${end.draws - start.draws} pictures in ${end.refreshes} refreshes`);
+	const drawn = end.draws - start.draws;
+	assert.ok(drawn <= end.refreshes + 2 && drawn >= end.refreshes / 2, `${drawn} pictures in ${end.refreshes} refreshes`);
 	await closePage(page);
 });
 

@@ -354,23 +354,25 @@
 		});
 	}
 
+	// The settings as check boxes; a new setting is one more entry here and
+	// in the store's defaults.
 	function showSettings() {
 		var box = element('settings');
 		[['square_pixels', 'Square pixels: the picture 16:10 instead of 4:3'],
 			['auto_pause', 'Pause while the tab is hidden']].forEach(function(entry) {
 			var label = document.createElement('label');
-			var box_ = document.createElement('input');
-			box_.type = 'checkbox';
-			box_.name = entry[0];
-			box_.checked = settings.get(entry[0]);
-			box_.addEventListener('change', function() {
-				settings.set(entry[0], box_.checked);
+			var input = document.createElement('input');
+			input.type = 'checkbox';
+			input.name = entry[0];
+			input.checked = settings.get(entry[0]);
+			input.addEventListener('change', function() {
+				settings.set(entry[0], input.checked);
 				if (entry[0] === 'square_pixels' && run && run.display.isOpen) {
-					run.display.squarePixels = box_.checked;
+					run.display.squarePixels = input.checked;
 					run.display.fit();
 				}
 			});
-			label.appendChild(box_);
+			label.appendChild(input);
 			label.appendChild(document.createTextNode(' ' + entry[1] +
 				(settings.overridden(entry[0]) ? ' (the address says so for this visit)' : '')));
 			box.appendChild(label);

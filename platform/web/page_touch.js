@@ -21,7 +21,6 @@ var BraxomelTouch = (function() {
 		var dpad = document.getElementById('dpad');
 		var held = null;  // the d-pad's direction: {name, since (frame, or null before it entered), next}
 		var dpadPointers = {};  // pointerId: direction name or null
-		var lastPointer = null;
 
 		var enabled = window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
 		if (enabled) root.classList.add('touch');
@@ -84,13 +83,11 @@ var BraxomelTouch = (function() {
 					hold(null);
 					return;
 				}
-				lastPointer = others[others.length - 1];
-				hold(dpadPointers[lastPointer]);
+				hold(dpadPointers[others[others.length - 1]]);
 				return;
 			}
 			if (e.type === 'pointermove' && !(e.pointerId in dpadPointers)) return;
 			dpadPointers[e.pointerId] = direction(e);
-			lastPointer = e.pointerId;
 			hold(dpadPointers[e.pointerId]);
 		}
 

@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
 	libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick openbox \
-	dpkg-dev file lintian appstream emscripten chromium \
+	dpkg-dev file lintian appstream emscripten chromium librsvg2-bin brotli \
 	libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
 SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -69,7 +69,8 @@ deb: deps
 	@echo "Debian package: $$(ls $(DEB_DIR)/*.deb)"
 
 # The browser edition (cmake/Web.cmake), built with Debian's Emscripten into
-# a static page of three files in build/web. Debian's emcc finds its
+# a static page in build/web: the page, the program, the manifest, its icons
+# and the worker, each text file also compressed beside it. Debian's emcc finds its
 # JavaScript helpers through NODE_PATH whichever node comes first on PATH,
 # and runs under Debian's python.
 WEB_ENV := NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
@@ -80,10 +81,12 @@ web: deps
 	$(WEB_ENV) cmake --build build/web-build -j$(JOBS)
 	@echo "The page: build/web/ ($$(ls build/web | paste -sd ' '), $$(cat build/web/* | wc -c) bytes)"
 
-# Serves the page on this machine only (Ctrl+C stops it).
+# Serves the page on this machine only (Ctrl+C stops it), each file
+# compressed as the browser takes it; 127.0.0.1 counts as secure, so the
+# worker that keeps the page offline runs.
 play-web: web
 	@echo "Open http://127.0.0.1:$(WEB_PORT)/ in a browser."
-	cd build/web && /usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+	/usr/bin/python3 tools/serve_web.py build/web --port $(WEB_PORT)
 
 # The page's bench=1 in headless Chromium, for the README's figures.
 bench-web: web

@@ -1,23 +1,26 @@
 # The browser edition: the same game behind the page's own display, built
-# with Emscripten into a static page of three files:
+# with Emscripten into a static page:
 #   emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release -DBRAXOMEL_TESTS=OFF
 #   cmake --build build/web-build          (or `make web`)
-# index.html, braxomel.js and braxomel.wasm land in BRAXOMEL_WEB_DIR.
-# The page draws on a canvas and reads the keyboard through the browser's
-# own interfaces, so it needs no port library (no SDL2, zlib or libpng):
-# the parts choose the page's display (display/web) and the browser's
-# pictures (port/i_png_web.cpp) under Emscripten.
+# index.html, braxomel.js and braxomel.wasm land in BRAXOMEL_WEB_DIR, with
+# the web manifest, its icons, the service worker that keeps the page
+# offline, and each text file compressed beside it (.br, .gz).
+# The page draws on a canvas and reads the keyboard, the touch screen and
+# the pads through the browser's own interfaces, so it needs no port library
+# (no SDL2, zlib or libpng).
 #
-# Included before the parts, for the compiler's settings; braxomel_page()
-# then gives the program the page's link settings and files.
+# Included before the parts, for the compiler's settings; the parts choose
+# the page's display (display/web) and the browser's pictures
+# (port/i_png_web.cpp) under Emscripten, and braxomel_page() then gives the
+# program the page's link settings and files.
 
 set(BRAXOMEL_WEB_DIR ${CMAKE_BINARY_DIR}/web CACHE PATH "Where the page's files go")
 set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/display/web)
 
-# ProgramEnd is an exception that crosses the frame waits, which Asyncify
-# turns into returns to the browser and back: that needs the exceptions that
-# JavaScript carries, at compile and at link.
-add_compile_options(-sDISABLE_EXCEPTION_CATCHING=0)
+# No exceptions: catching them would wrap nearly every call in a trip
+# through JavaScript, and Asyncify would then have to instrument every
+# function that makes one. The run ends through I_SetEndHandler instead.
+add_compile_options(-fno-exceptions)
 # Copies as the machine's own instruction, not a loop in the C library: the
 # frame copies the screen and the well's images around.
 add_compile_options(-mbulk-memory)
@@ -31,25 +34,60 @@ function(braxomel_page)
 	target_sources(braxomel PRIVATE ${PROJECT_SOURCE_DIR}/bench/web/play_frame_web.cpp)
 	target_include_directories(braxomel PRIVATE ${PROJECT_SOURCE_DIR}/bench)
 	set(WEB_LINK_OPTIONS
-		-sDISABLE_EXCEPTION_CATCHING=0
 		-sASYNCIFY
 		-sASYNCIFY_STACK_SIZE=65536
 		-sASYNCIFY_IMPORTS=web_yield,web_encode_png
+		# Only functions on the way to a wait need Asyncify's instrumentation.
+		# Its analysis counts every indirect call as one that may wait, and the
+		# libraries' calls through their tables (the allocator's handler, the
+		# streams, printf's output) never do: the game's own code stays counted.
+		-sASYNCIFY_REMOVE=@${WEB_DIR}/asyncify_remove.txt
+		# Each run is a fresh instance of the program: "Play again" and watching
+		# a recording start from the state of a program just started.
+		-sMODULARIZE=1
+		-sEXPORT_NAME=createBraxomel
 		# The page starts main itself, once it has the script and the gesture.
 		-sINVOKE_RUN=0
 		-sEXIT_RUNTIME=0
-		-sALLOW_MEMORY_GROWTH=0
+		# A script of a million lines, as natively, takes more than the start.
+		-sALLOW_MEMORY_GROWTH=1
 		-sINITIAL_MEMORY=33554432
+		-sMAXIMUM_MEMORY=2147483648
 		-sTOTAL_STACK=1048576
 		-sENVIRONMENT=web
-		-sEXPORTED_FUNCTIONS=_main,_braxomel_bench_play_frame,_malloc,_web_fit,_web_scan_code
+		-sEXPORTED_FUNCTIONS=_main,_braxomel_bench_play_frame,_braxomel_web_compose,_malloc,_web_fit,_web_scan_code,_web_pad_control
 		-sEXPORTED_RUNTIME_METHODS=ccall,FS
 		--js-library=${WEB_DIR}/vid_web.js
-		--pre-js=${WEB_DIR}/page.js)
+		--extern-post-js=${WEB_DIR}/page_store.js
+		--extern-post-js=${WEB_DIR}/page_touch.js
+		--extern-post-js=${WEB_DIR}/page.js)
 	target_link_options(braxomel PRIVATE ${WEB_LINK_OPTIONS})
 	set_target_properties(braxomel PROPERTIES
 		SUFFIX ".js"
 		RUNTIME_OUTPUT_DIRECTORY ${BRAXOMEL_WEB_DIR}
-		LINK_DEPENDS "${WEB_DIR}/vid_web.js;${WEB_DIR}/page.js")
-	configure_file(${WEB_DIR}/index.html ${BRAXOMEL_WEB_DIR}/index.html COPYONLY)
+		LINK_DEPENDS "${WEB_DIR}/vid_web.js;${WEB_DIR}/page.js;${WEB_DIR}/page_store.js;${WEB_DIR}/page_touch.js;${WEB_DIR}/asyncify_remove.txt")
+
+	# The icons the installed page shows, drawn from the desktop icon.
+	find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+	set(WEB_ICONS)
+	foreach(size 192 512)
+		set(icon ${BRAXOMEL_WEB_DIR}/icon-${size}.png)
+		add_custom_command(OUTPUT ${icon}
+			COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${icon} ${PROJECT_SOURCE_DIR}/data/braxomel.svg
+			DEPENDS ${PROJECT_SOURCE_DIR}/data/braxomel.svg
+			COMMENT "Drawing the page's ${size} x ${size} icon"
+			VERBATIM)
+		list(APPEND WEB_ICONS ${icon})
+	endforeach()
+
+	# The page's version, named by what it holds, in index.html, the manifest
+	# and the worker; then every text file compressed beside it.
+	set(WEB_STAMPED ${BRAXOMEL_WEB_DIR}/index.html ${BRAXOMEL_WEB_DIR}/sw.js ${BRAXOMEL_WEB_DIR}/manifest.webmanifest)
+	add_custom_command(OUTPUT ${WEB_STAMPED}
+		COMMAND ${CMAKE_COMMAND} -DSOURCE=${WEB_DIR} -DOUT=${BRAXOMEL_WEB_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/WebStamp.cmake
+		DEPENDS braxomel ${WEB_ICONS} ${WEB_DIR}/index.html ${WEB_DIR}/sw.js ${WEB_DIR}/manifest.webmanifest
+			${PROJECT_SOURCE_DIR}/cmake/WebStamp.cmake
+		COMMENT "Stamping the page's version and compressing its files"
+		VERBATIM)
+	add_custom_target(braxomel_page_files ALL DEPENDS ${WEB_STAMPED})
 endfunction()

@@ -78,6 +78,11 @@ struct VideoBackend {
 	// Returns at `due`; a display that shows nothing does not wait.
 	void (*waitUntil)(SteadyClock::time_point due);
 	void (*setTitle)(const std::string& title);
+	// How late a frame may fall behind its time and still be made up, by the
+	// frames after it following without a wait. A frame later than that
+	// starts the schedule again from now: the game slows down. No frame is
+	// ever skipped. Never less than one frame's period.
+	SteadyClock::duration catchUp;
 };
 
 // No display: frames take no real time.

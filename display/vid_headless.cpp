@@ -12,7 +12,8 @@ bool NeedsRedraw() { return false; }
 void WaitUntil(SteadyClock::time_point) {}
 void SetTitle(const std::string&) {}
 
-constexpr VideoBackend kHeadless{Open, Close, Present, PollEvents, NeedsRedraw, WaitUntil, SetTitle};
+constexpr VideoBackend kHeadless{Open,        Close,    Present,  PollEvents,
+                                 NeedsRedraw, WaitUntil, SetTitle, SteadyClock::duration::zero()};
 
 }  // namespace
 

@@ -138,6 +138,11 @@ constexpr size_t Length(const char* text) {
 	return n;
 }
 
+// Not constexpr: reached while the sheet is read at compile time, it stops
+// the build there, naming the fault (and builds without exceptions have no
+// throw to do it with).
+void SheetFault(const char*) {}
+
 // Reads the sheet at compile time; a malformed row stops the build.
 constexpr GlyphTable BuildGlyphs() {
 	GlyphTable table{};
@@ -146,12 +151,12 @@ constexpr GlyphTable BuildGlyphs() {
 		const int inBand = band == kBands - 1 ? kCount - band * kPerBand : kPerBand;
 		for (int row = 0; row < 8; row++) {
 			const char* line = kSheet[band * 8 + row];
-			if (Length(line) != size_t(inBand * kSlotWidth - 1)) throw "sheet row of the wrong width";
+			if (Length(line) != size_t(inBand * kSlotWidth - 1)) SheetFault("sheet row of the wrong width");
 			uint8_t bits = 0;
 			for (int x = 0; x < 8; x++) {
 				const char c = line[slot * kSlotWidth + x];
-				if (c != '#' && c != '.') throw "sheet holds something other than # and .";
-				if (c == '#' && x == 7) throw "column 7 spaces the characters and stays blank";
+				if (c != '#' && c != '.') SheetFault("sheet holds something other than # and .");
+				if (c == '#' && x == 7) SheetFault("column 7 spaces the characters and stays blank");
 				if (c == '#') bits |= uint8_t(0x80 >> x);
 			}
 			table[glyph][row] = bits;

@@ -41,6 +41,9 @@ std::FILE* digests = nullptr;
 PortView shownView;
 std::string shownTitle;
 volatile std::sig_atomic_t stopSignal = 0;
+#if !__cpp_exceptions
+void (*endHandler)(const ProgramEnd& end) = nullptr;
+#endif
 
 void OnStopSignal(int) { stopSignal = 1; }
 
@@ -110,8 +113,11 @@ std::optional<int64_t> KnownLastFrame() {
 	return end ? end : config.maxFrames;
 }
 
-// Sleeps until the frame is due. A machine that falls behind does not race to
-// catch up: the game slows down instead of skipping frames.
+// Sleeps until the frame is due. A frame that comes late is made up by the
+// next ones following without a wait, as far as the display allows (a
+// window one period, a page whose timers wake coarsely more); a machine
+// that falls further behind does not race to catch up: the game slows down
+// instead of skipping frames.
 void PaceFrame() {
 	const auto period = std::chrono::duration_cast<SteadyClock::duration>(
 	    std::chrono::duration<double>(1.0 / config.fps));
@@ -119,7 +125,7 @@ void PaceFrame() {
 	const auto now = SteadyClock::now();
 	if (frameDue > now)
 		display->waitUntil(frameDue);
-	else if (now - frameDue > period)
+	else if (now - frameDue > std::max(period, display->catchUp))
 		frameDue = now;
 }
 
@@ -289,8 +295,17 @@ void I_Terminate(int status, const std::string& message) {
 	insideBoundary = false;
 	I_LeaveGraphicsMode();
 	I_StopMachine();
+#if __cpp_exceptions
 	throw end;
+#else
+	if (endHandler) endHandler(end);
+	std::abort();  // the handler does not return
+#endif
 }
+
+#if !__cpp_exceptions
+void I_SetEndHandler(void (*handler)(const ProgramEnd& end)) { endHandler = handler; }
+#endif
 
 void I_DisplayLost(const std::string& reason) {
 	std::string error;

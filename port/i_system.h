@@ -45,7 +45,7 @@ struct MachineConfig {
 
 // Thrown by I_Terminate: the program has ended with this exit status and,
 // when the user must be told why, this message. Only the program's entry
-// and the tests catch it.
+// and the tests catch it (a build without exceptions has I_SetEndHandler).
 struct ProgramEnd {
 	int status;
 	std::string message;
@@ -73,6 +73,14 @@ void I_BusyTime(double seconds);
 // then ProgramEnd is thrown. A recording that cannot be finished turns the
 // status into kExitFailed.
 [[noreturn]] void I_Terminate(int status, const std::string& message = {});
+
+#if !__cpp_exceptions
+// Built without exceptions (the page, where catching them would cost nearly
+// every function a wrapper on the way to the frame waits): I_Terminate hands
+// the end to this handler instead of throwing it. The handler must not
+// return.
+void I_SetEndHandler(void (*handler)(const ProgramEnd& end));
+#endif
 
 // Ends the program at once from where no exception may pass (the display's
 // own error handler): the recording is finished, the message printed, and

@@ -1,5 +1,6 @@
 // The program's entry: options, the machine, the main sequence, the end.
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,18 @@ namespace {
 void Say(const std::string& message) {
 	std::istringstream lines(message);
 	for (std::string line; std::getline(lines, line);) std::fprintf(stderr, "braxomel: %s\n", line.c_str());
+}
+
+// The end of a run that started: the machine stopped, what is left to say,
+// and the exit status. A picture that was asked for and not made is a
+// failure, unless the run was stopped short anyway.
+int Finish(ProgramEnd end) {
+	I_StopMachine();
+	if (!end.message.empty()) Say(end.message);
+	const std::vector<std::string> problems = I_ShotProblems();
+	for (const std::string& problem : problems) Say(problem);
+	if (!problems.empty() && end.status == kExitDone) end.status = kExitFailed;
+	return end.status;
 }
 
 }  // namespace
@@ -51,18 +64,18 @@ int main(int argc, char** argv) {
 		Say(error);
 		return kExitFailed;
 	}
+#if __cpp_exceptions
 	ProgramEnd end{kExitDone, {}};
 	try {
 		MainSequence();
 	} catch (const ProgramEnd& ended) {
 		end = ended;
 	}
-	I_StopMachine();
-	if (!end.message.empty()) Say(end.message);
-	// A picture that was asked for and not made is a failure, unless the run
-	// was stopped short anyway.
-	const std::vector<std::string> problems = I_ShotProblems();
-	for (const std::string& problem : problems) Say(problem);
-	if (!problems.empty() && end.status == kExitDone) end.status = kExitFailed;
-	return end.status;
+	return Finish(end);
+#else
+	// The run ends inside the main sequence, and the program there.
+	I_SetEndHandler([](const ProgramEnd& end) { std::exit(Finish(end)); });
+	MainSequence();
+	return Finish({kExitDone, {}});
+#endif
 }

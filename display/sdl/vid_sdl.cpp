@@ -523,7 +523,10 @@ void SetTitle(const std::string& title) {
 	if (vid.window) SDL_SetWindowTitle(vid.window, title.c_str());
 }
 
-constexpr VideoBackend kWindow{Open, Close, Present, PollEvents, NeedsRedraw, WaitUntil, SetTitle};
+// The window's sleeps end on time: a frame a whole period late means the
+// machine cannot keep up, and the game slows down.
+constexpr VideoBackend kWindow{Open,        Close,     Present,  PollEvents,
+                               NeedsRedraw, WaitUntil, SetTitle, SteadyClock::duration::zero()};
 
 }  // namespace
 

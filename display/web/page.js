@@ -1,48 +1,114 @@
-// The page around the program: the address's parameters turned into the
-// program's own options, the start, window.braxomel, the downloads (F12's
-// picture, the recording), fullscreen, and the bench=1 measurement.
-// Emscripten puts this before its own code (--pre-js), so the hooks below
-// are in place before it reads them.
+// The page around the program: the address's parameters and the kept
+// settings turned into the program's own options, the runs (each a fresh
+// instance of the program), the keyboard and the focus, window.braxomel,
+// the downloads (F12's picture, the recording), fullscreen, the kept games,
+// the worker that keeps the page offline, and the bench=1 measurement.
+// Emscripten puts this after its own code, outside the program
+// (--extern-post-js); page_store.js and page_touch.js come before it.
 
 (function() {
+	'use strict';
 	var params = new URLSearchParams(location.search);
 	var flag = function(name) { return params.get(name) === '1'; };
+	var element = function(id) { return document.getElementById(id); };
 	var scriptName = params.get('script');
 	var benchmark = flag('bench');
 	var recordPath = '/.page/recording.txt', digestPath = '/.page/digests.txt';
-	var started = false, shotNumber = 0;
+	// The build's version, from this script's own address: the page asks for
+	// its files by it.
+	var script = document.currentScript;
+	var version = script ? new URL(script.src).searchParams.get('v') : null;
+	var versioned = function(name) { return version ? name + '?v=' + version : name; };
+
+	var run = null;  // the program's run now: {module, display, kind, ended, game}
+	var runs = 0, started = false, shotNumber = 0, heldKeys = {}, afterEnd = [];
+
 	var api = {
 		ended: false,
 		status: null,
 		messages: [],  // what the program and the page said, line by line
 		bench: null,
-		picture: function() { return WebDisplay.picture(); },
-		recording: recording,
-		digests: function() { return readText(digestPath); },
+		timing: {},  // ms from the page's navigation: wasm (compiled), script (fetched), firstFrame
+		persisted: null,  // whether the browser promised to keep what the page stored
+		listed: 0,  // how often the kept games were listed
+		// Ends the run as closing the window would.
+		stop: function() { return stopRun(); },
+		picture: function() { return run ? run.display.picture() : null; },
+		recording: function() { return run ? recording(run) : null; },
+		digests: function() { return run ? readText(run, digestPath) : null; },
 	};
-	Object.defineProperty(api, 'frame', {get: function() { return WebDisplay.frame; }});
+	var counter = function(name) { return function() { return run ? run.display[name] : 0; }; };
+	Object.defineProperty(api, 'frame', {get: counter('frame')});
 	// The frame boundaries' looks at the keyboard: they go on while paused.
-	Object.defineProperty(api, 'polls', {get: function() { return WebDisplay.polls; }});
+	Object.defineProperty(api, 'polls', {get: counter('polls')});
+	Object.defineProperty(api, 'draws', {get: counter('draws')});
+	Object.defineProperty(api, 'runs', {get: function() { return runs; }});
 	window.braxomel = api;
-
-	var element = function(id) { return document.getElementById(id); };
 
 	function say(text) {
 		api.messages.push(text);
 		var box = element('messages');
 		if (box) box.textContent += text + '\n';
 	}
-	Module['print'] = say;
-	Module['printErr'] = say;
-	Module['onAbort'] = function(what) {
-		say('braxomel: stopped: ' + what);
-		finish(1);
-	};
-	var runtimeReady = new Promise(function(resolve) { Module['onRuntimeInitialized'] = resolve; });
+	var state = function(text) { element('state').textContent = text; };
 
-	function readText(path) {
+	// Opened as a file the page cannot run its program: say how to serve it.
+	if (location.protocol === 'file:') {
+		element('served').hidden = false;
+		element('app').hidden = true;
+		state('');
+		return;
+	}
+
+	var settings = BraxomelStore.Settings({square_pixels: false, auto_pause: true}, params, say);
+	var kept = BraxomelStore.Recordings();
+	var touch = BraxomelTouch.Touch(document.documentElement, keyFor, function() { return run && run.display; });
+
+	// ---- Loading ---------------------------------------------------------
+
+	// The program is compiled as the page loads, and the script named in the
+	// address fetched at the same time; each run instantiates the program anew.
+	var compiled = (WebAssembly.compileStreaming ?
+		WebAssembly.compileStreaming(fetch(versioned('braxomel.wasm'))).catch(function() {
+			return fetch(versioned('braxomel.wasm')).then(function(r) { return r.arrayBuffer(); }).then(WebAssembly.compile);
+		}) :
+		fetch(versioned('braxomel.wasm')).then(function(r) { return r.arrayBuffer(); }).then(WebAssembly.compile)
+	).then(function(m) {
+		api.timing.wasm = performance.now();
+		return m;
+	});
+
+	// A script is a plain file name, resolved beside the page: no folder, no
+	// scheme, no other host, nothing a backslash or an escape could turn into one.
+	function checkName(name) {
+		if (!/^[A-Za-z0-9_][A-Za-z0-9_.+-]*$/.test(name) || /^\.+$/.test(name)) return null;
+		var url = new URL(name, location.href);
+		var folder = location.pathname.slice(0, location.pathname.lastIndexOf('/') + 1);
+		if (url.origin !== location.origin || url.pathname !== folder + name || url.search || url.hash) return null;
+		return url.href;
+	}
+
+	function fetchScript(name) {
+		var url = checkName(name);
+		if (!url) return Promise.reject(new Error('cannot read ' + name + ': not the name of a file beside the page'));
+		return fetch(url, {credentials: 'same-origin', redirect: 'error'}).then(function(response) {
+			if (!response.ok) throw new Error('cannot read ' + name + ': ' + response.status + ' ' + response.statusText);
+			return response.arrayBuffer();
+		}, function(error) {
+			throw new Error('cannot read ' + name + ': ' + error.message);
+		}).then(function(bytes) {
+			api.timing.script = performance.now();
+			return {name: name, bytes: new Uint8Array(bytes)};
+		});
+	}
+	var firstScript = scriptName !== null ? fetchScript(scriptName) : null;
+	if (firstScript) firstScript.catch(function() {});  // said when the run takes it
+
+	// ---- Runs ------------------------------------------------------------
+
+	function readText(r, path) {
 		try {
-			return FS.readFile(path, {encoding: 'utf8'});
+			return r.module.FS.readFile(path, {encoding: 'utf8'});
 		} catch (e) {
 			return null;
 		}
@@ -50,19 +116,274 @@
 
 	// The session's keys as a script that replays it: when the session is
 	// still going, it ends at the frame the page shows now.
-	function recording() {
-		var text = readText(recordPath);
+	function recording(r) {
+		var text = readText(r, recordPath);
 		if (text === null) return null;
-		if (!/^end \d+$/m.test(text)) text += 'end ' + WebDisplay.frame + '\n';
+		if (!/^end \d+$/m.test(text)) text += 'end ' + r.display.frame + '\n';
 		return text;
 	}
 
+	function instantiate() {
+		return compiled.then(function(wasm) {
+			var module = {
+				print: say,
+				printErr: say,
+				instantiateWasm: function(imports, done) {
+					WebAssembly.instantiate(wasm, imports).then(function(instance) { done(instance, wasm); });
+					return {};
+				},
+			};
+			module.onAbort = function(what) {
+				say('braxomel: stopped: ' + what);
+				if (run && run.module === module) finish(run, 1);
+			};
+			return createBraxomel(module);
+		});
+	}
+
+	function options(r, scriptPath) {
+		// The page's settings are its own: no settings file is read or written.
+		var args = ['--no-config'];
+		if (scriptPath) args.push('--script', scriptPath);
+		if (r.kind !== 'watch') {
+			if (params.has('clock')) args.push('--clock', params.get('clock'));
+			if (params.has('fps')) args.push('--fps', params.get('fps'));
+		}
+		if (flag('fast')) args.push('--headless');
+		if (settings.get('square_pixels')) args.push('--square-pixels');
+		if (!settings.get('auto_pause')) args.push('--no-auto-pause');
+		args.push('--record', recordPath);
+		if (flag('digests')) args.push('--frame-digests', digestPath);
+		return args;
+	}
+
+	// main: a promise of its exit status, however the program ends (it
+	// returns, or exits from inside the run).
+	function callMain(module, args) {
+		var all = ['braxomel'].concat(args);
+		var encoder = new TextEncoder();
+		var texts = all.map(function(arg) {
+			var bytes = encoder.encode(arg);
+			var at = module._malloc(bytes.length + 1);
+			module.HEAPU8.set(bytes, at);
+			module.HEAPU8[at + bytes.length] = 0;
+			return at;
+		});
+		var argv = module._malloc(4 * (all.length + 1));
+		texts.concat(0).forEach(function(at, i) { module.HEAP32[(argv >> 2) + i] = at; });
+		return new Promise(function(resolve) {
+			resolve(module.ccall('main', 'number', ['number', 'number'], [all.length, argv], {async: true}));
+		}).catch(function(error) {
+			if (error && error.name === 'ExitStatus') return error.status;
+			throw error;
+		});
+	}
+
+	// Starts a run: kind 'play' (the keyboard's, the touch screen's and the
+	// pads' game), 'script' (the address's) or 'watch' (a kept game); game:
+	// its script, {name, bytes}, for the last two.
+	function startRun(kind, game) {
+		var r = {kind: kind, ended: false, keptId: null};
+		var number = ++runs;
+		api.ended = false;
+		api.status = null;
+		element('again').hidden = true;
+		element('save-recording').disabled = true;
+		state(kind === 'play' ? '' : kind === 'watch' ? 'Watching ' + game.name + '.' : 'Replaying ' + scriptName + '.');
+		var failed = 1;
+		r.done = instantiate().then(function(module) {
+			r.module = module;
+			r.display = module.WebDisplay;
+			r.display.onPoll = function(frame) { touch.poll(frame, r.display.fps); };
+			r.display.onPad = function() { keysUsed(); };
+			run = r;
+			module.FS.mkdir('/.page');
+			if (!game) return null;
+			failed = 2;  // as natively, a script that cannot be read is a bad script
+			return game.then ? game : Promise.resolve(game);
+		}).then(function(script) {
+			failed = 1;
+			if (script) r.module.FS.writeFile(script.name, script.bytes);
+			var status = callMain(r.module, options(r, script && script.name));
+			element('save-recording').disabled = false;
+			if (kind === 'play') touch.show(!document.documentElement.classList.contains('keys-used'));
+			watchFirstFrame(r, number);
+			return status;
+		}).then(function(status) {
+			finish(r, status);
+		}, function(error) {
+			say('braxomel: ' + (error && error.message ? error.message : error));
+			finish(r, failed);
+		});
+		return r;
+	}
+
+	// The time from the page's navigation to the first picture of its first run.
+	function watchFirstFrame(r, number) {
+		if (number !== 1) return;
+		var look = function() {
+			if (r.display.draws > 0) api.timing.firstFrame = performance.now();
+			else if (!r.ended) requestAnimationFrame(look);
+		};
+		look();
+	}
+
+	function finish(r, status) {
+		if (r.ended) return;
+		r.ended = true;
+		if (r !== run) return;
+		api.status = status;
+		api.ended = true;
+		touch.show(false);
+		element('save-recording').disabled = readText(r, recordPath) === null;
+		var note = status === 0 ? 'The game has ended.' : 'The program has ended with exit status ' + status + '.';
+		state(note);
+		if (r.kind === 'play') keepGame(r);
+		var again = element('again');
+		again.hidden = false;
+		// The keys still held from the game do not press it.
+		for (var code in heldKeys) afterEnd.push(code);
+		if (gameHasKeys()) again.focus();
+	}
+
+	// Ends the run that goes on, as closing the window would: its recording
+	// gets its end line.
+	function stopRun() {
+		if (!run || run.ended) return Promise.resolve();
+		run.display.quit = true;
+		return run.done;
+	}
+
+	function begin() {
+		if (started || benchmark) return;
+		started = true;
+		element('start').hidden = true;
+		element('screen').focus({preventScroll: true});
+		askToPersist();
+		startRun(firstScript ? 'script' : 'play', firstScript);
+	}
+
+	function playAgain() {
+		stopRun().then(function() {
+			element('screen').focus({preventScroll: true});
+			startRun('play', null);
+		});
+	}
+
+	// ---- Kept games ------------------------------------------------------
+
+	function keepGame(r) {
+		var text = recording(r);
+		if (text === null || !/^\d+ /m.test(text)) return;
+		var end = /^end (\d+)$/m.exec(text), fps = /^fps (\d+)$/m.exec(text);
+		var game = {date: Date.now(), frames: end ? Number(end[1]) : 0, fps: fps ? Number(fps[1]) : 35, text: text};
+		if (r.keptId !== null) game.id = r.keptId;
+		kept.keep(game).then(function(id) {
+			r.keptId = id;
+			return showKept();
+		}).catch(function(error) { say('braxomel: cannot keep the game: ' + error.message); });
+	}
+
+	function length(game) {
+		var seconds = Math.round(game.frames / game.fps);
+		return (seconds >= 60 ? Math.floor(seconds / 60) + ' min ' : '') + seconds % 60 + ' s';
+	}
+
+	function fileName(game) {
+		var d = new Date(game.date), two = function(n) { return String(n).padStart(2, '0'); };
+		return 'braxomel-' + d.getFullYear() + two(d.getMonth() + 1) + two(d.getDate()) + '-' + two(d.getHours()) +
+			two(d.getMinutes()) + two(d.getSeconds()) + '.txt';
+	}
+
+	function showKept() {
+		return kept.list().then(function(games) {
+			var list = element('recordings');
+			list.textContent = '';
+			games.forEach(function(game) {
+				var item = document.createElement('li');
+				item.dataset.id = game.id;
+				var what = document.createElement('span');
+				what.className = 'what';
+				what.textContent = new Date(game.date).toLocaleString() + ', ' + length(game);
+				item.appendChild(what);
+				var action = function(label, name, act) {
+					var b = document.createElement('button');
+					b.type = 'button';
+					b.textContent = label;
+					b.dataset.action = name;
+					b.setAttribute('aria-label', label + ' the game of ' + what.textContent);
+					b.addEventListener('click', act);
+					item.appendChild(b);
+				};
+				action('Watch', 'watch', function() { watch(game); });
+				action('Download', 'download', function() {
+					download(fileName(game), new Blob([game.text], {type: 'text/plain'}));
+				});
+				action('Delete', 'delete', function() {
+					kept.remove(game.id).then(showKept, function(error) {
+						say('braxomel: cannot delete the game: ' + error.message);
+					});
+				});
+				// A place for sharing the game, beside the others.
+				item.appendChild(Object.assign(document.createElement('span'), {className: 'share'}));
+				list.appendChild(item);
+			});
+			api.listed++;
+		}, function(error) {
+			say('braxomel: cannot read the kept games: ' + error.message);
+		});
+	}
+
+	function watch(game) {
+		started = true;
+		element('start').hidden = true;
+		stopRun().then(function() {
+			element('screen').focus({preventScroll: true});
+			startRun('watch', {name: fileName(game), bytes: new TextEncoder().encode(game.text)});
+		});
+	}
+
+	function askToPersist() {
+		BraxomelStore.persist().then(function(granted) {
+			api.persisted = granted;
+			element('storage').textContent = granted ? '' :
+				'This browser has not promised to keep these: it may delete them, and the settings, when it runs short of room.';
+		}, function(error) {
+			api.persisted = false;
+			element('storage').textContent = 'This browser cannot keep these for good: ' + error.message;
+		});
+	}
+
+	// The settings as check boxes; a new setting is one more entry here and
+	// in the store's defaults.
+	function showSettings() {
+		var box = element('settings');
+		[['square_pixels', 'Square pixels: the picture 16:10 instead of 4:3'],
+			['auto_pause', 'Pause while the tab is hidden']].forEach(function(entry) {
+			var label = document.createElement('label');
+			var input = document.createElement('input');
+			input.type = 'checkbox';
+			input.name = entry[0];
+			input.checked = settings.get(entry[0]);
+			input.addEventListener('change', function() {
+				settings.set(entry[0], input.checked);
+				if (entry[0] === 'square_pixels' && run && run.display.isOpen) {
+					run.display.squarePixels = input.checked;
+					run.display.fit();
+				}
+			});
+			label.appendChild(input);
+			label.appendChild(document.createTextNode(' ' + entry[1] +
+				(settings.overridden(entry[0]) ? ' (the address says so for this visit)' : '')));
+			box.appendChild(label);
+		});
+	}
+
+	// ---- Downloads and fullscreen -----------------------------------------
+
 	// The local time as the window's screenshots name it: YYYYMMDD-HHMMSS.
 	function stamp() {
-		var now = new Date();
-		var two = function(n) { return String(n).padStart(2, '0'); };
-		return now.getFullYear() + two(now.getMonth() + 1) + two(now.getDate()) + '-' + two(now.getHours()) +
-			two(now.getMinutes()) + two(now.getSeconds());
+		return fileName({date: Date.now()}).slice(9, -4);
 	}
 
 	function download(name, blob) {
@@ -76,15 +397,15 @@
 	}
 
 	function saveRecording() {
-		var text = recording();
-		if (text !== null) download('braxomel-' + stamp() + '.txt', new Blob([text], {type: 'text/plain'}));
+		var text = run && recording(run);
+		if (text) download('braxomel-' + stamp() + '.txt', new Blob([text], {type: 'text/plain'}));
 	}
 
 	function saveScreenshot() {
-		var picture = WebDisplay.picture();
+		var picture = api.picture();
 		if (!picture) return;
 		var name = 'braxomel-' + stamp() + '-' + ++shotNumber + '.png';
-		WebDisplay.encodePng(picture.pixels, picture.palette).then(function(png) {
+		run.display.encodePng(picture.pixels, picture.palette).then(function(png) {
 			download(name, new Blob([png], {type: 'image/png'}));
 		}, function(error) {
 			say('braxomel: cannot save ' + name + ': the browser could not compress it: ' + error);
@@ -104,147 +425,177 @@
 		stage.requestFullscreen().catch(function(error) { say('braxomel: cannot go fullscreen: ' + error.message); });
 	}
 
-	// The script beside the page, into the program's file system under the
-	// same name, so that the program's messages name it as the address does.
-	function loadScript(name) {
-		var parts = name.split('/');
-		if (!parts.every(function(part) { return part && part !== '.' && part !== '..'; }))
-			return Promise.reject(new Error('cannot read ' + name + ': not the name of a file beside the page'));
-		return fetch(name).then(function(response) {
-			if (!response.ok) throw new Error('cannot read ' + name + ': ' + response.status + ' ' + response.statusText);
-			return response.arrayBuffer();
-		}, function(error) {
-			throw new Error('cannot read ' + name + ': ' + error.message);
-		}).then(function(bytes) {
-			if (parts.length > 1) FS.mkdirTree(parts.slice(0, -1).join('/'));
-			FS.writeFile(name, new Uint8Array(bytes));
-			return name;
-		});
+	// ---- Keys and focus --------------------------------------------------
+
+	// The game's key that a touch control or a name gives.
+	function keyFor(name) {
+		// The arrows by the machine's own names for its extended keys.
+		var scan = run.display.scanCode(name);
+		if (scan) return [0, scan];
+		var plain = {Enter: 13, Space: 32};
+		return name in plain ? [plain[name], 0] : [name.toLowerCase().charCodeAt(0), 0];
 	}
 
-	function options(scriptPath) {
-		// The address is the page's settings: no settings file is read or written.
-		var args = ['--no-config'];
-		if (scriptPath) args.push('--script', scriptPath);
-		if (params.has('clock')) args.push('--clock', params.get('clock'));
-		if (params.has('fps')) args.push('--fps', params.get('fps'));
-		if (flag('fast')) args.push('--headless');
-		if (flag('square_pixels')) args.push('--square-pixels');
-		args.push('--record', recordPath);
-		if (flag('digests')) args.push('--frame-digests', digestPath);
-		return args;
+	// The game has the keys unless one of the page's controls has the focus.
+	function gameHasKeys() {
+		var focused = document.activeElement;
+		return !focused || focused === document.body || focused === element('screen') || focused === element('stage');
 	}
 
-	// main, with Asyncify: a promise of its exit status.
-	function runMain(args) {
-		var all = ['braxomel'].concat(args);
-		var argv = _malloc(4 * (all.length + 1));
-		all.forEach(function(arg, i) {
-			var size = lengthBytesUTF8(arg) + 1;
-			var text = _malloc(size);
-			stringToUTF8(arg, text, size);
-			HEAP32[(argv >> 2) + i] = text;
-		});
-		HEAP32[(argv >> 2) + all.length] = 0;
-		return ccall('main', 'number', ['number', 'number'], [all.length, argv], {async: true});
+	function keysUsed() {
+		document.documentElement.classList.add('keys-used');
+		touch.show(false);
 	}
 
-	function finish(status) {
-		if (api.ended) return;
-		api.status = status;
-		api.ended = true;
-		element('save-recording').disabled = readText(recordPath) === null;
-		var note = status === 0 ? 'The game has ended.' : 'The program has ended with exit status ' + status + '.';
-		element('state').textContent = note + (scriptName ? '' : ' Reload the page to play again.');
+	function onKeyDown(e) {
+		var d = run && run.display;
+		// A key held from before the start or the end stays out of what follows.
+		if (e.code in heldKeys && afterEnd.indexOf(e.code) >= 0) {
+			e.preventDefault();
+			e.stopPropagation();
+			return;
+		}
+		heldKeys[e.code] = true;
+		if (e.key === 'Tab') return;  // the browser's: from one control to the next
+		var result = d ? d.translate(e) : e.key === 'F11' ? {port: 'fullscreen'} : {};
+		if (result.port === 'fullscreen') toggleFullscreen();
+		if (result.port === 'screenshot') saveScreenshot();
+		if (result.port) {
+			e.preventDefault();
+			if (result.port === 'pause' && d && d.isOpen && d.paced) d.pauses++;
+			return;
+		}
+		if (!gameHasKeys()) {
+			// Esc on a control gives the keys back to the game.
+			if (e.key === 'Escape') {
+				e.preventDefault();
+				element('screen').focus({preventScroll: true});
+			}
+			return;
+		}
+		if (!started) {
+			// The key that takes the note away is not the game's.
+			if (e.key.length === 1 || e.key in {Enter: 1, Escape: 1, ArrowUp: 1, ArrowDown: 1, ArrowLeft: 1, ArrowRight: 1}) {
+				e.preventDefault();
+				afterEnd.push(e.code);
+				begin();
+			}
+			return;
+		}
+		if (!d || !result.key) return;
+		if (d.takesKey(e, result)) e.preventDefault();
+		if (d.isOpen && d.paced && run.kind === 'play') {
+			d.keys.push(result.key);
+			keysUsed();
+		}
 	}
 
-	function begin() {
-		if (started) return;
-		started = true;
-		element('start').hidden = true;
-		element('state').textContent = scriptName ? 'Replaying ' + scriptName + '.' : '';
-		var failed = 1;
-		runtimeReady.then(function() {
-			FS.mkdir('/.page');
-			if (!scriptName) return null;
-			failed = 2;  // as natively, a script that cannot be read is a bad script
-			return loadScript(scriptName);
-		}).then(function(path) {
-			failed = 1;
-			var run = runMain(options(path));
-			element('save-recording').disabled = false;
-			return run;
-		}).then(finish, function(error) {
-			say('braxomel: ' + (error && error.message ? error.message : error));
-			finish(failed);
-		});
+	function onKeyUp(e) {
+		delete heldKeys[e.code];
+		afterEnd = afterEnd.filter(function(code) { return code !== e.code; });
 	}
+
+	// ---- Measuring ---------------------------------------------------------
 
 	// BM_PlayFrame32x32's frame, run here as natively: a run to warm up, then
 	// nine runs, each on a fresh machine; the median of the nine.
 	function runBenchmark() {
 		element('start').hidden = true;
 		var frames = Number(params.get('bench_frames')) || 20000;
-		var runs = [];
-		element('state').textContent = 'Measuring one play frame, ' + frames + ' frames at a time...';
-		var step = function(i) {
-			return ccall('braxomel_bench_play_frame', 'number', ['number'], [frames], {async: true}).then(function(micros) {
-				if (i > 0) runs.push(micros);
-				return i < 9 ? step(i + 1) : null;
-			});
-		};
-		runtimeReady.then(function() { return step(0); }).then(function() {
-			var sorted = runs.slice().sort(function(a, b) { return a - b; });
-			api.bench = {frameMicros: sorted[4], runs: runs, frames: frames};
+		var times = [];
+		state('Measuring one play frame, ' + frames + ' frames at a time...');
+		instantiate().then(function(module) {
+			var step = function(i) {
+				return module.ccall('braxomel_bench_play_frame', 'number', ['number'], [frames], {async: true}).then(function(micros) {
+					if (i > 0) times.push(micros);
+					return i < 9 ? step(i + 1) : null;
+				});
+			};
+			return step(0);
+		}).then(function() {
+			var sorted = times.slice().sort(function(a, b) { return a - b; });
+			api.bench = {frameMicros: sorted[4], runs: times, frames: frames};
 			var text = 'One play frame of the 32 x 32 well (BM_PlayFrame32x32): ' + sorted[4].toFixed(1) +
 				' \u00b5s, the median of 9 runs of ' + frames + ' frames (' + navigator.userAgent + ')';
-			element('state').textContent = text;
+			state(text);
 			say(text);
 		}, function(error) {
 			say('braxomel: the measurement failed: ' + error);
 		});
 	}
 
+	// ---- The page's own events ----------------------------------------------
+
+	// The picture's room follows the visible part of the page, which on a
+	// phone shrinks and grows with the browser's own bars.
+	function sizeToViewport() {
+		var view = window.visualViewport;
+		document.documentElement.style.setProperty('--vh', (view ? view.height : window.innerHeight) + 'px');
+		if (run) run.display.fit();
+	}
+
 	function listen() {
-		window.addEventListener('keydown', function(e) {
-			var result = WebDisplay.translate(e);
-			if (WebDisplay.takesKey(e, result)) e.preventDefault();
-			if (result.port === 'fullscreen') toggleFullscreen();
-			else if (result.port === 'screenshot') saveScreenshot();
-			else if (!started) {
-				if (result.key && !benchmark) begin();
-			} else if (WebDisplay.isOpen && WebDisplay.paced) {
-				if (result.port === 'pause') WebDisplay.pauses++;
-				else if (result.key) WebDisplay.keys.push(result.key);
-			}
+		window.addEventListener('keydown', onKeyDown, true);
+		window.addEventListener('keyup', onKeyUp, true);
+		element('start').addEventListener('pointerdown', function(e) {
+			e.preventDefault();
+			begin();
 		});
-		element('stage').addEventListener('click', function() { if (!benchmark) begin(); });
+		element('start').addEventListener('click', begin);
 		element('fullscreen').addEventListener('click', toggleFullscreen);
 		element('save-recording').addEventListener('click', saveRecording);
+		element('again').addEventListener('click', playAgain);
+		// A touch brings the touch keys back, once a keyboard or a pad took them away.
+		window.addEventListener('pointerdown', function(e) {
+			if (e.pointerType !== 'touch') return;
+			document.documentElement.classList.remove('keys-used');
+			if (run && !run.ended && run.kind === 'play') touch.show(true);
+		}, true);
+		// While playing, no swipe scrolls, zooms, refreshes or goes back.
+		document.addEventListener('touchmove', function(e) {
+			if (document.documentElement.classList.contains('with-keys')) e.preventDefault();
+		}, {passive: false});
 		// A hidden tab is the browser's counterpart of a window that lost its focus.
 		document.addEventListener('visibilitychange', function() {
-			if (WebDisplay.isOpen && WebDisplay.paced) WebDisplay.focus = document.visibilityState !== 'hidden';
+			var d = run && run.display;
+			if (d && d.isOpen && d.paced) d.focus = document.visibilityState !== 'hidden';
+			// A game that goes on is kept as far as it went, in case the tab is closed.
+			if (document.visibilityState === 'hidden' && run && !run.ended && run.kind === 'play') keepGame(run);
 		});
 		document.addEventListener('fullscreenchange', function() {
-			if (WebDisplay.isOpen) WebDisplay.fullscreen = !!document.fullscreenElement;
-			WebDisplay.fit();
+			var d = run && run.display;
+			if (d && d.isOpen) d.fullscreen = !!document.fullscreenElement;
+			if (d) d.fit();
 		});
 		// Once the program runs, an error nobody caught is the program's end.
 		var crashed = function(what) {
-			if (!started || api.ended) return;
+			if (!run || run.ended) return;
 			say('braxomel: stopped: ' + what);
-			finish(1);
+			finish(run, 1);
 		};
 		window.addEventListener('error', function(e) { crashed(e.message); });
 		window.addEventListener('unhandledrejection', function(e) { crashed(e.reason); });
-		new ResizeObserver(function() { WebDisplay.fit(); }).observe(element('stage'));
-		window.addEventListener('resize', function() { WebDisplay.fit(); });
+		new ResizeObserver(function() { if (run) run.display.fit(); }).observe(element('stage'));
+		window.addEventListener('resize', sizeToViewport);
+		if (window.visualViewport) window.visualViewport.addEventListener('resize', sizeToViewport);
+	}
+
+	// The worker that keeps the page's files for visits without a network.
+	function install() {
+		if (!('serviceWorker' in navigator)) return;
+		navigator.serviceWorker.register('sw.js').catch(function(error) {
+			say('braxomel: the page cannot be kept for use offline: ' + error.message);
+		});
 	}
 
 	function load() {
+		sizeToViewport();
 		listen();
+		showSettings();
+		showKept();
+		install();
 		if (benchmark) runBenchmark();
-		else if (scriptName) begin();
+		else if (scriptName !== null) begin();
 	}
 	if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', load);
 	else load();

@@ -1,13 +1,14 @@
 // The page behind the stand-in PC: the indexed screen drawn on the page's
-// canvas through its palette, the browser's keys and the tab's visibility as
-// the machine's events, and frame waits that hand the browser its turn
-// (Asyncify turns each wait into a return to the browser and back). The
-// browser's side is vid_web.js; the page around it is page.js.
+// canvas through its palette, the browser's keys, pads and the tab's
+// visibility as the machine's events, and frame waits that hand the browser
+// its turn (Asyncify turns each wait into a return to the browser and back).
+// The browser's side is vid_web.js; the page around it is page.js.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "i_clock.h"
 #include "i_keyboard.h"
@@ -17,10 +18,11 @@
 
 extern "C" {
 // vid_web.js
-int web_open(int paced, int squarePixels, const uint8_t* pixels, const DacEntry* palette);
+int web_open(int paced, int squarePixels, int fps, const uint8_t* pixels, const DacEntry* palette);
 void web_close();
 void web_draw(const uint32_t* rgba);
-int web_take_events(uint8_t* keys, int maxKeys, int* flags);
+void web_show();
+int web_take_events(double frame, uint8_t* keys, int maxKeys, int* flags, int32_t* pads, int maxPads);
 void web_set_title(const char* title);
 void web_report_frame(double frame);
 void web_yield();
@@ -35,6 +37,14 @@ constexpr double kYieldMs = 20;
 constexpr double kShowMs = 250;
 constexpr int kPollsALook = 8;
 constexpr int kMaxKeysAPoll = 64;
+constexpr int kMaxPadEventsAPoll = 64;
+// Frames that run back to back to make up for a late one hand the browser
+// its turn at least this often, so that it can show one and take the keys.
+constexpr double kTurnMs = 16;
+// A timer in the browser wakes late, by up to a few milliseconds, more at a
+// high frame rate than one frame's period: what falls behind that little is
+// made up. Beyond this, the schedule starts again.
+constexpr auto kCatchUp = std::chrono::milliseconds(250);
 
 uint32_t colours[256];
 uint32_t picture[kScreenW * kScreenH];
@@ -42,8 +52,8 @@ uint32_t picture[kScreenW * kScreenH];
 // game may draw on after it before it ends.
 uint8_t shownPixels[kScreenW * kScreenH];
 DacEntry shownPalette[256];
-bool headlessOpen = false;
-double lastYield = 0, lastShown = 0;
+PortView shownView;
+double lastYield = 0, lastShown = 0, lastTurn = 0;
 int pollsSinceLook = 0;
 
 // ImageData's byte order: red first, then green, blue and opaque alpha.
@@ -70,14 +80,17 @@ void Keep(const uint8_t* pixels, const DacEntry* palette) {
 	std::memcpy(shownPalette, palette, sizeof shownPalette);
 }
 
-void Show(const uint8_t* pixels, const DacEntry* palette, const PortView& view) {
-	Compose(pixels, palette, view);
+// The page's picture in full, now: at the end, which leaves it on the page.
+void ShowNow() {
+	Compose(shownPixels, shownPalette, PortView{});
 	web_draw(picture);
 }
 
 bool OpenPage(const VideoConfig& config, bool paced) {
 	Keep(I_Screen(), I_DacTable());
-	return web_open(paced, config.squarePixels, shownPixels, shownPalette);
+	shownView = PortView{};
+	lastTurn = emscripten_get_now();
+	return web_open(paced, config.squarePixels, I_FramesPerSecond(), shownPixels, shownPalette);
 }
 
 // ---- The page, paced ----------------------------------------------------
@@ -93,24 +106,47 @@ bool Open(const VideoConfig& config, std::string* error) {
 void ReportFrame() { web_report_frame(static_cast<double>(I_FrameCount())); }
 
 void Close() {
+	ShowNow();
 	ReportFrame();
 	web_close();
 }
 
+// The picture is drawn when the browser next shows the page
+// (braxomel_web_compose): at a thousand frames a second, at most once a
+// display refresh.
 void Present(const uint8_t* pixels, const DacEntry* palette, const PortView& view) {
 	Keep(pixels, palette);
-	Show(pixels, palette, view);
+	shownView = view;
+	web_show();
 }
 
 void PollEvents(VideoEvents* events) {
 	uint8_t keys[2 * kMaxKeysAPoll];
-	int flags[3];
-	const int count = web_take_events(keys, kMaxKeysAPoll, flags);
+	int flags[5];  // pauses, focus, fullscreen, pad events, quit
+	int32_t pads[3 * kMaxPadEventsAPoll];
+	const int count = web_take_events(static_cast<double>(I_FrameCount()), keys, kMaxKeysAPoll, flags, pads,
+	                                  kMaxPadEventsAPoll);
 	for (int i = 0; i < count; i++) events->keys.push_back(KeyCode{keys[2 * i], keys[2 * i + 1]});
+	// The pads as the Gamepad API's standard layout gives them, in the
+	// machine's own terms; i_gamepad.cpp makes keys of them, as natively.
+	for (int i = 0; i < flags[3]; i++) {
+		const int32_t control = pads[3 * i + 1];
+		if (control < 0 || control > static_cast<int32_t>(PadControl::Removed)) continue;
+		const auto value = static_cast<int16_t>(std::clamp(pads[3 * i + 2], -32768, 32767));
+		events->pads.push_back({pads[3 * i], static_cast<PadControl>(control), value});
+	}
 	// Two presses between boundaries put the pause back as it was.
 	events->pause = flags[0] % 2 == 1;
 	if (flags[1] >= 0) events->focused = flags[1] == 1;
 	if (flags[2] >= 0) events->fullscreen = flags[2] == 1;
+	// The page ends the run as closing the window would (another run takes its place).
+	events->quit = flags[4] != 0;
+	// Frames made up back to back still let the browser have its turn.
+	if (emscripten_get_now() - lastTurn >= kTurnMs) {
+		ReportFrame();
+		web_yield();
+		lastTurn = emscripten_get_now();
+	}
 }
 
 // The page draws its last picture again by itself when its size changes.
@@ -123,26 +159,20 @@ void WaitUntil(SteadyClock::time_point due) {
 	if (ms <= 0) return;
 	ReportFrame();
 	emscripten_sleep(static_cast<unsigned>(std::ceil(ms)));
+	lastTurn = emscripten_get_now();
 }
 
 void SetTitle(const std::string& title) { web_set_title(title.c_str()); }
 
-constexpr VideoBackend kPage{Open, Close, Present, PollEvents, NeedsRedraw, WaitUntil, SetTitle};
+constexpr VideoBackend kPage{Open,        Close,     Present,  PollEvents,
+                             NeedsRedraw, WaitUntil, SetTitle, kCatchUp};
 
 // ---- The page, unpaced (--headless) -------------------------------------
 
 bool OpenHeadless(const VideoConfig& config, std::string*) {
 	OpenPage(config, false);  // without a canvas there is only nothing to show
-	headlessOpen = true;
 	lastYield = lastShown = emscripten_get_now();
 	return true;
-}
-
-// The run's last picture stays on the page.
-void CloseHeadless() {
-	if (headlessOpen) Show(shownPixels, shownPalette, PortView{});
-	headlessOpen = false;
-	Close();
 }
 
 void PresentHeadless(const uint8_t* pixels, const DacEntry* palette, const PortView&) { Keep(pixels, palette); }
@@ -156,7 +186,8 @@ void PollHeadless(VideoEvents*) {
 	const double now = emscripten_get_now();
 	if (now - lastYield < kYieldMs) return;
 	if (now - lastShown >= kShowMs) {
-		Show(shownPixels, shownPalette, PortView{});
+		shownView = PortView{};
+		web_show();
 		lastShown = now;
 	}
 	ReportFrame();
@@ -168,7 +199,8 @@ bool NoRedraw() { return false; }
 void NoWait(SteadyClock::time_point) {}
 void NoTitle(const std::string&) {}
 
-constexpr VideoBackend kHeadless{OpenHeadless, CloseHeadless, PresentHeadless, PollHeadless, NoRedraw, NoWait, NoTitle};
+constexpr VideoBackend kHeadless{OpenHeadless, Close,         PresentHeadless, PollHeadless,
+                                 NoRedraw,     NoWait,        NoTitle,         SteadyClock::duration::zero()};
 
 }  // namespace
 
@@ -189,6 +221,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_fit(int width, int height, int squarePix
 // The machine's scan code of an extended key by its name, for the page's
 // keys.
 extern "C" EMSCRIPTEN_KEEPALIVE int web_scan_code(const char* name) { return I_ScanCodeNamed(name); }
+
+// The seam's pad control by its name, for the page's pads; -1 for none.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_pad_control(const char* name) {
+	struct Named {
+		std::string_view name;
+		PadControl control;
+	};
+	static constexpr Named kNamed[] = {
+	    {"Up", PadControl::Up},         {"Down", PadControl::Down},
+	    {"Left", PadControl::Left},     {"Right", PadControl::Right},
+	    {"South", PadControl::South},   {"East", PadControl::East},
+	    {"West", PadControl::West},     {"North", PadControl::North},
+	    {"Start", PadControl::Start},   {"Back", PadControl::Back},
+	    {"Guide", PadControl::Guide},   {"LeftShoulder", PadControl::LeftShoulder},
+	    {"RightShoulder", PadControl::RightShoulder}, {"StickX", PadControl::StickX},
+	    {"StickY", PadControl::StickY}, {"Removed", PadControl::Removed},
+	};
+	for (const Named& control : kNamed)
+		if (name == control.name) return static_cast<int>(control.control);
+	return -1;
+}
+
+// The page at its refresh: the picture of the last boundary, composed.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint32_t* braxomel_web_compose() {
+	Compose(shownPixels, shownPalette, shownView);
+	return picture;
+}
 
 const VideoBackend& VID_Window() { return kPage; }
 const VideoBackend& VID_Headless() { return kHeadless; }

@@ -1,7 +1,8 @@
 // The browser's side of the page's display (vid_web.cpp): the canvas, the
-// keys as the PC's key codes, the events waiting for the next frame
-// boundary, the waits that hand the browser its turn, and indexed PNG
-// pictures. The page (page.js) feeds it the browser's events.
+// keys as the PC's key codes, the pads, the events waiting for the next
+// frame boundary, the waits that hand the browser its turn, and indexed PNG
+// pictures. The page (page.js) feeds it the browser's events; each run of
+// the program has its own, as Module.WebDisplay.
 
 var WebDisplayLibrary = {
 	$WebDisplay: {
@@ -22,8 +23,27 @@ var WebDisplayLibrary = {
 		pauses: 0,
 		focus: null,
 		fullscreen: null,
+		quit: false,  // the page ends the run, as closing the window would
+		fps: 35,
 		wake: null,
 		channel: null,
+		draws: 0,  // pictures drawn: at most one a display refresh
+		drawing: false,  // one is asked for at the next refresh
+		// The page's look at each boundary, before its keys are taken (the
+		// touch screen's held direction repeats there): function(frame).
+		onPoll: null,
+		// The page hears of a pad in use: function().
+		onPad: null,
+		padState: {},  // by the pad's index: {id, buttons, axes}
+		padQueue: [],  // changes beyond what one boundary takes
+
+		// The seam's pad controls by name (their numbers come from the program
+		// when the display opens, web_pad_control) and the Gamepad API's
+		// standard layout: buttons by where they sit.
+		padControls: {Up: 0, Down: 0, Left: 0, Right: 0, South: 0, East: 0, West: 0, North: 0, Start: 0,
+			Back: 0, Guide: 0, LeftShoulder: 0, RightShoulder: 0, StickX: 0, StickY: 0, Removed: 0},
+		padButtons: {0: 'South', 1: 'East', 2: 'West', 3: 'North', 4: 'LeftShoulder', 5: 'RightShoulder',
+			8: 'Back', 9: 'Start', 12: 'Up', 13: 'Down', 14: 'Left', 15: 'Right', 16: 'Guide'},
 
 		// The navigation and function keys by the machine's names for them;
 		// the machine gives their scan codes (scanCode).
@@ -101,6 +121,68 @@ var WebDisplayLibrary = {
 			d.paint();
 		},
 
+		// The pads' changes since the last look, as [pad, control, value]:
+		// buttons 1 or 0, the left stick's axes from -32768 to 32767. Pads
+		// without the standard layout are not read: their buttons could be
+		// anywhere. A pad that went away, or another in its place, is removed.
+		readPads: function() {
+			var d = WebDisplay, c = d.padControls, events = [], seen = {}, used = false;
+			var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+			for (var i = 0; i < pads.length; i++) {
+				var pad = pads[i];
+				if (!pad || !pad.connected || pad.mapping !== 'standard') continue;
+				seen[pad.index] = true;
+				var held = d.padState[pad.index];
+				if (held && held.id !== pad.id) {
+					events.push([pad.index, c.Removed, 0]);
+					held = null;
+				}
+				if (!held) held = d.padState[pad.index] = {id: pad.id, buttons: {}, axes: [0, 0]};
+				for (var b in d.padButtons) {
+					var button = pad.buttons[b];
+					var down = !!(button && (button.pressed || button.value > 0.5));
+					if (down === !!held.buttons[b]) continue;
+					held.buttons[b] = down;
+					events.push([pad.index, c[d.padButtons[b]], down ? 1 : 0]);
+					used = true;
+				}
+				for (var a = 0; a < 2; a++) {
+					var value = Math.max(-32768, Math.min(32767, Math.round((pad.axes[a] || 0) * 32767)));
+					if (value === held.axes[a]) continue;
+					held.axes[a] = value;
+					events.push([pad.index, a === 0 ? c.StickX : c.StickY, value]);
+					if (Math.abs(value) > 16000) used = true;
+				}
+			}
+			for (var index in d.padState) {
+				if (seen[index]) continue;
+				events.push([Number(index), c.Removed, 0]);
+				delete d.padState[index];
+			}
+			if (used && d.onPad) d.onPad();
+			return events;
+		},
+
+		// The picture of the last boundary at the browser's next refresh.
+		show: function() {
+			var d = WebDisplay;
+			if (d.drawing) return;
+			d.drawing = true;
+			requestAnimationFrame(function() {
+				d.drawing = false;
+				if (d.isOpen) d.draw(Module['_braxomel_web_compose']());
+			});
+		},
+
+		draw: function(rgba) {
+			var d = WebDisplay;
+			if (!d.offContext) return;
+			d.imageData.data.set(HEAPU8.subarray(rgba, rgba + 256000));
+			d.offContext.putImageData(d.imageData, 0, 0);
+			d.draws++;
+			d.paint();
+		},
+
 		paint: function() {
 			var d = WebDisplay;
 			if (!d.canvas || !d.offscreen) return;
@@ -166,26 +248,35 @@ var WebDisplayLibrary = {
 		},
 	},
 
+	$WebDisplay__postset: "Module['WebDisplay'] = WebDisplay;",
+
 	web_open__deps: ['$WebDisplay', 'malloc', 'free'],
-	web_open: function(paced, squarePixels, pixels, palette) {
+	web_open: function(paced, squarePixels, fps, pixels, palette) {
 		var d = WebDisplay;
 		d.paced = !!paced;
+		d.fps = fps;
+		d.quit = false;
 		d.squarePixels = !!squarePixels;
 		d.pixels = pixels;
 		d.palette = palette;
 		d.keys = [];
 		d.pauses = 0;
 		d.fullscreen = null;
+		d.padState = {};
+		d.padQueue = [];
 		// A tab that is hidden from the start has lost its focus already.
 		d.focus = document.visibilityState === 'hidden' ? false : null;
 		d.isOpen = true;
 		// Asked here, while the program runs: a call into it from a browser
 		// event during a frame wait would only give a promise.
-		for (var key in d.scans) {
-			var name = allocateUTF8(d.scans[key]);
-			d.scanCodes[d.scans[key]] = _web_scan_code(name);
+		var ask = function(question, text) {
+			var name = allocateUTF8(text);
+			var answer = question(name);
 			_free(name);
-		}
+			return answer;
+		};
+		for (var key in d.scans) d.scanCodes[d.scans[key]] = ask(_web_scan_code, d.scans[key]);
+		for (var control in d.padControls) d.padControls[control] = ask(_web_pad_control, control);
 		d.canvas = document.getElementById('screen');
 		if (!d.canvas) return 0;
 		d.context = null;
@@ -210,18 +301,21 @@ var WebDisplayLibrary = {
 	},
 
 	web_draw__deps: ['$WebDisplay'],
-	web_draw: function(rgba) {
-		var d = WebDisplay;
-		if (!d.offContext) return;
-		d.imageData.data.set(HEAPU8.subarray(rgba, rgba + 256000));
-		d.offContext.putImageData(d.imageData, 0, 0);
-		d.paint();
-	},
+	web_draw: function(rgba) { WebDisplay.draw(rgba); },
+
+	web_show__deps: ['$WebDisplay'],
+	web_show: function() { WebDisplay.show(); },
 
 	web_take_events__deps: ['$WebDisplay'],
-	web_take_events: function(keys, maxKeys, flags) {
+	web_take_events: function(frame, keys, maxKeys, flags, pads, maxPads) {
 		var d = WebDisplay;
 		d.polls++;
+		if (d.onPoll) d.onPoll(frame);
+		if (d.paced) d.padQueue = d.padQueue.concat(d.readPads());
+		var changes = d.padQueue.splice(0, maxPads);
+		for (var p = 0; p < changes.length; p++)
+			for (var f = 0; f < 3; f++) HEAP32[(pads >> 2) + 3 * p + f] = changes[p][f];
+		HEAP32[(flags >> 2) + 3] = changes.length;
 		var taken = d.keys.splice(0, maxKeys);
 		for (var i = 0; i < taken.length; i++) {
 			HEAPU8[keys + 2 * i] = taken[i][0];
@@ -230,6 +324,7 @@ var WebDisplayLibrary = {
 		HEAP32[flags >> 2] = d.pauses;
 		HEAP32[(flags >> 2) + 1] = d.focus === null ? -1 : d.focus ? 1 : 0;
 		HEAP32[(flags >> 2) + 2] = d.fullscreen === null ? -1 : d.fullscreen ? 1 : 0;
+		HEAP32[(flags >> 2) + 4] = d.quit ? 1 : 0;
 		d.pauses = 0;
 		d.focus = d.fullscreen = null;
 		return taken.length;

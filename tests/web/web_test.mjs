@@ -126,20 +126,32 @@ function assertPngIsPicture(file, shown, what) {
 	assert.ok(Buffer.from(png.palette).equals(Buffer.from(widenPalette(shown.palette))), `${what}: the palette differs`);
 }
 
-test('the page is three files within 1 MB, and loads nothing from elsewhere', async () => {
-	assert.deepEqual(readdirSync(webDir).sort(), ['braxomel.js', 'braxomel.wasm', 'index.html']);
-	const total = readdirSync(webDir).reduce((sum, name) => sum + statSync(join(webDir, name)).size, 0);
-	assert.ok(total <= 1000000, `the page's files weigh ${total} bytes`);
+// What `make web` leaves in the page's folder: what a browser loads, and
+// each text file compressed beside it.
+const kPageFiles = ['braxomel.js', 'braxomel.wasm', 'icon-192.png', 'icon-512.png', 'index.html',
+	'manifest.webmanifest', 'sw.js'];
+const kCompressed = ['braxomel.js', 'braxomel.wasm', 'index.html', 'manifest.webmanifest', 'sw.js'];
+
+test('the page is its files within 1 MB, and loads nothing from elsewhere', async () => {
+	const want = [...kPageFiles, ...kCompressed.flatMap(name => [`${name}.br`, `${name}.gz`])].sort();
+	assert.deepEqual(readdirSync(webDir).sort(), want);
+	const size = names => names.reduce((sum, name) => sum + statSync(join(webDir, name)).size, 0);
+	assert.ok(size(readdirSync(webDir)) <= 1000000, `the page's files weigh ${size(readdirSync(webDir))} bytes`);
 	const html = readFileSync(join(webDir, 'index.html'), 'utf8');
+	const version = /braxomel\.js\?v=([0-9a-f]{16})"/.exec(html)?.[1];
+	assert.ok(version, 'index.html names no version');
 	for (const [, ref] of html.matchAll(/\b(?:src|href)\s*=\s*["']([^"']*)["']/g))
-		assert.match(ref, /^(data:|[\w.-]+$)/, `index.html refers to ${ref}`);
+		assert.match(ref, new RegExp(`^(data:|[\\w.-]+(\\?v=${version})?$)`), `index.html refers to ${ref}`);
 	assert.doesNotMatch(html, /url\(|@import|@font-face|\/\//, 'index.html loads something in its style or text');
 
 	const page = await openPage('?clock=30000');
 	await page.click('#stage');
 	await waitForFrame(page, 5);
 	const own = page.requests.filter(url => url.startsWith(server.url)).map(url => url.slice(server.url.length));
-	assert.deepEqual(own.sort(), ['?clock=30000', 'braxomel.js', 'braxomel.wasm']);
+	for (const name of ['braxomel.js', 'braxomel.wasm'])
+		assert.ok(own.includes(`${name}?v=${version}`), `${name} by its version: ${own}`);
+	const allowed = new Set(['?clock=30000', 'sw.js', ...kPageFiles.map(name => `${name}?v=${version}`)]);
+	assert.deepEqual(own.filter(url => !allowed.has(url)), []);
 	assert.deepEqual(page.requests.filter(url => !url.startsWith(server.url) && !url.startsWith('data:')), []);
 	await closePage(page);
 });
@@ -190,7 +202,7 @@ const kKeys = [
 	[['Home'], 'scan:71'], [['End'], 'scan:79'], [['PageUp'], 'scan:73'], [['PageDown'], 'scan:81'],
 	[['Insert'], 'scan:82'], [['Delete'], 'scan:83'],
 	...Array.from({length: 10}, (_, i) => [[`F${i + 1}`], `scan:${59 + i}`]),
-	[['Escape'], 'Esc'], [['Tab'], 'Tab'], [['Backspace'], 'Backspace'],
+	[['Escape'], 'Esc'], [['Backspace'], 'Backspace'],
 	[['KeyA'], 'a'], [['Shift', 'KeyZ'], 'Z'], [['Digit7'], '7'], [['Shift', 'Digit3'], '#'], [['Slash'], '/'],
 	[['Numpad7'], 'scan:71'],  // the keypad with Num Lock off is the navigation keys
 	[['Control', 'KeyA'], null], [['Alt', 'KeyX'], null], [['Control', 'ArrowRight'], null],
@@ -228,8 +240,9 @@ test('typed keys reach the game as the window maps them, and "Save recording" ke
 	expected.push('b', 'b');
 	await waitForFrame(page, (await state(page)).frame + 4);
 
-	// The browser keeps its shortcuts, except the keys the game takes.
-	const taken = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' ', 'Backspace', 'Tab',
+	// The browser keeps its shortcuts, except the keys the game takes (Tab
+	// stays the page's: it moves the focus on).
+	const taken = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' ', 'Backspace',
 		...Array.from({length: 10}, (_, i) => `F${i + 1}`)];
 	const seen = await page.evaluate(() => window.seen);
 	assert.ok(seen.length >= kKeys.length, `${seen.length} key presses seen`);
@@ -249,7 +262,11 @@ test('typed keys reach the game as the window maps them, and "Save recording" ke
 	assert.equal((await runNative(native, ['--headless', '--script', saved, '--frame-digests', digests])).status, 0);
 	assert.equal(Number(readFileSync(digests, 'utf8').trim().split('\n').pop().split(' ')[0]), end);
 
-	// Enter starts the game in the selected size, Space settles the piece, Esc ends it.
+	// The button has the keys now; Esc gives them back to the game (and is
+	// not the game's). Enter starts the game in the selected size, Space
+	// settles the piece, Esc ends it.
+	await page.keyboard.press('Escape');
+	assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
 	await page.keyboard.press('Enter');
 	await waitForFrame(page, (await state(page)).frame + 10);
 	await page.keyboard.press('Space');

@@ -1,0 +1,113 @@
+// What the page keeps in the browser: its settings (localStorage) and the
+// recordings of the last games (IndexedDB), and whether the browser
+// promised to keep them. page.js shows them; every failure of the browser's
+// storage is said, and the game goes on without it.
+
+var BraxomelStore = (function() {
+	'use strict';
+
+	var kSettingsKey = 'braxomel.settings';
+	var kDatabase = 'braxomel', kRecordings = 'recordings';
+	var kKeptGames = 20;
+
+	// Settings by name, each with its default; what the browser kept wins
+	// over the default, and the address over both, for that visit only.
+	// A setting is a boolean; the store does not care what it means.
+	function Settings(defaults, params, say) {
+		var kept = {};
+		try {
+			kept = JSON.parse(localStorage.getItem(kSettingsKey) || '{}') || {};
+		} catch (e) {
+			say('braxomel: cannot read the kept settings: ' + e.message);
+		}
+		var values = {};
+		Object.keys(defaults).forEach(function(name) {
+			values[name] = typeof kept[name] === typeof defaults[name] ? kept[name] : defaults[name];
+		});
+		var visit = {};
+		Object.keys(defaults).forEach(function(name) {
+			if (params.get(name) === '1') visit[name] = true;
+			else if (params.get(name) === '0') visit[name] = false;
+		});
+		return {
+			// The value in force: the address's, else the kept one.
+			get: function(name) { return name in visit ? visit[name] : values[name]; },
+			kept: function(name) { return values[name]; },
+			overridden: function(name) { return name in visit; },
+			set: function(name, value) {
+				values[name] = value;
+				delete visit[name];
+				try {
+					localStorage.setItem(kSettingsKey, JSON.stringify(values));
+				} catch (e) {
+					say('braxomel: cannot keep the settings: ' + e.message);
+				}
+			},
+		};
+	}
+
+	function request(r) {
+		return new Promise(function(resolve, reject) {
+			r.onsuccess = function() { resolve(r.result); };
+			r.onerror = function() { reject(r.error); };
+		});
+	}
+
+	// The recordings of the last games: {id, date (ms since 1970), frames,
+	// fps, text}, the newest first.
+	function Recordings() {
+		var opened = null;
+		function database() {
+			if (!opened) {
+				opened = new Promise(function(resolve, reject) {
+					if (!window.indexedDB) throw new Error('this browser has no IndexedDB');
+					var r = indexedDB.open(kDatabase, 1);
+					r.onupgradeneeded = function() {
+						r.result.createObjectStore(kRecordings, {keyPath: 'id', autoIncrement: true});
+					};
+					r.onsuccess = function() { resolve(r.result); };
+					r.onerror = function() { reject(r.error); };
+				});
+			}
+			return opened;
+		}
+		function store(mode) {
+			return database().then(function(db) { return db.transaction(kRecordings, mode).objectStore(kRecordings); });
+		}
+		function list() {
+			return store('readonly').then(function(s) { return request(s.getAll()); }).then(function(all) {
+				return all.sort(function(a, b) { return b.date - a.date || b.id - a.id; });
+			});
+		}
+		return {
+			list: list,
+			// Keeps a game (a new one, or one kept before under its id, as it
+			// goes on), and forgets the oldest beyond the last 20.
+			keep: function(game) {
+				return store('readwrite').then(function(s) { return request(s.put(game)); }).then(function(id) {
+					game.id = id;
+					return list();
+				}).then(function(all) {
+					var old = all.slice(kKeptGames);
+					return Promise.all(old.map(function(g) {
+						return store('readwrite').then(function(s) { return request(s.delete(g.id)); });
+					}));
+				}).then(function() { return game.id; });
+			},
+			remove: function(id) {
+				return store('readwrite').then(function(s) { return request(s.delete(id)); });
+			},
+		};
+	}
+
+	// Asks the browser to keep what the page stored even when it runs short
+	// of room; resolves to true when it promised.
+	function persist() {
+		if (!navigator.storage || !navigator.storage.persist) return Promise.resolve(false);
+		return navigator.storage.persisted().then(function(already) {
+			return already || navigator.storage.persist();
+		});
+	}
+
+	return {Settings: Settings, Recordings: Recordings, persist: persist, keptGames: kKeptGames};
+})();

@@ -238,6 +238,7 @@ void I_FrameBoundary() {
 	WriteShots(frame);
 	std::string error;
 	if (!WriteDigest(frame, &error)) I_Terminate(kExitFailed, error);
+	if (config.watchFrames) config.watchFrames(I_Screen(), I_DacTable());
 	if (config.script && !EnterScriptKeys(frame, &error)) I_Terminate(kExitFailed, error);
 	if (stopSignal) I_Terminate(kExitDone);
 	if (config.script && config.script->end && frame >= *config.script->end) I_Terminate(kExitDone);

@@ -2,6 +2,7 @@
 // and how the program ends.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ struct MachineConfig {
 	PadRepeat padRepeat;        // how a pad's held direction repeats
 	std::optional<std::string> settingsPath;  // where fullscreen is remembered
 	std::optional<std::string> digestPath;  // a digest of the picture at every frame
+	// Sees the game's picture at every frame boundary (tools that study them).
+	std::function<void(const uint8_t* pixels, const DacEntry* palette)> watchFrames;
 	VideoConfig video;
 };
 

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "i_calm.h"
 #include "i_clock.h"
 #include "i_digest.h"
+#include "i_flash.h"
 #include "i_gamepad.h"
 #include "i_keyboard.h"
 #include "i_png.h"
@@ -100,6 +102,20 @@ bool CloseDigests(std::string* error) {
 	return false;
 }
 
+// What the display shows: the game's picture, or its calm presentation.
+const uint8_t* ShownPixels() { return config.calm ? I_CalmPixels() : I_Screen(); }
+const DacEntry* ShownPalette() { return config.calm ? I_CalmPalette() : I_DacTable(); }
+
+// Written, with its summary on standard output, when the run ends.
+bool WriteFlashReport(std::string* error) {
+	if (!config.flashReportPath) return true;
+	const FlashReport report = I_FlashReport();
+	if (!I_WriteFlashReport(*config.flashReportPath, report, error)) return false;
+	std::printf("%s\n", I_FlashSummary(report).c_str());
+	std::fflush(stdout);
+	return true;
+}
+
 // Sleeps until the frame is due. A machine that falls behind does not race to
 // catch up: the game slows down instead of skipping frames.
 void PaceFrame() {
@@ -117,7 +133,7 @@ void PaceFrame() {
 // the display asks for it.
 void Show(bool changed) {
 	const PortView view = I_PortView();
-	if (changed || view != shownView || display->needsRedraw()) display->present(I_Screen(), I_DacTable(), view);
+	if (changed || view != shownView || display->needsRedraw()) display->present(ShownPixels(), ShownPalette(), view);
 	shownView = view;
 	const std::string title = I_PortTitle(SteadyClock::now());
 	if (title != shownTitle) display->setTitle(title);
@@ -152,7 +168,10 @@ void WaitWhilePaused() {
 }
 
 void ShowAndCollectKeys() {
-	Show(I_TakeVideoChanged());
+	bool changed = I_TakeVideoChanged();
+	// The calm picture moves on every frame, whether or not the game's did.
+	if (config.calm) changed = I_CalmFrame(I_Screen(), I_DacTable());
+	Show(changed);
 	PaceFrame();
 	const VideoEvents events = Poll();
 	std::vector<KeyCode> keys = events.keys;
@@ -204,6 +223,9 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 	I_ResetRandom();
 	I_ClearKeys();
 	I_LeaveGraphicsMode();
+	if (config.flashReportPath && !I_FlashReportWritable(*config.flashReportPath, error)) return false;
+	if (config.calm) I_CalmStart(config.fps);
+	if (config.flashReportPath) I_FlashStart(config.fps);
 	if (config.recordPath && !I_OpenRecording(*config.recordPath, error)) return false;
 	display = config.headless ? &VID_Headless() : &VID_Window();
 	VideoConfig video = config.video;
@@ -238,6 +260,7 @@ void I_FrameBoundary() {
 	WriteShots(frame);
 	std::string error;
 	if (!WriteDigest(frame, &error)) I_Terminate(kExitFailed, error);
+	if (config.flashReportPath) I_FlashFrame(ShownPixels(), ShownPalette());
 	if (config.watchFrames) config.watchFrames(I_Screen(), I_DacTable());
 	if (config.script && !EnterScriptKeys(frame, &error)) I_Terminate(kExitFailed, error);
 	if (stopSignal) I_Terminate(kExitDone);
@@ -269,6 +292,7 @@ void I_Terminate(int status, const std::string& message) {
 	std::string error;
 	if (!I_FinishRecording(EndFrame(), &error)) failed(error);
 	if (!CloseDigests(&error)) failed(error);
+	if (!WriteFlashReport(&error)) failed(error);
 	insideBoundary = false;
 	I_LeaveGraphicsMode();
 	I_StopMachine();
@@ -280,6 +304,7 @@ void I_DisplayLost(const std::string& reason) {
 	const bool finished = I_FinishRecording(EndFrame(), &error);
 	std::fprintf(stderr, "braxomel: the display went away: %s\n", reason.c_str());
 	if (!finished) std::fprintf(stderr, "braxomel: %s\n", error.c_str());
+	if (!WriteFlashReport(&error)) std::fprintf(stderr, "braxomel: %s\n", error.c_str());
 	std::fflush(stderr);
 	// Nothing of the display may be touched again, not even to close it.
 	std::_Exit(kExitFailed);

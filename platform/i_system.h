@@ -36,6 +36,8 @@ struct MachineConfig {
 	PadRepeat padRepeat;        // how a pad's held direction repeats
 	std::optional<std::string> settingsPath;  // where fullscreen is remembered
 	std::optional<std::string> digestPath;  // a digest of the picture at every frame
+	bool calm = false;  // the display shows the calm presentation (i_calm.h)
+	std::optional<std::string> flashReportPath;  // the flash report of what is shown
 	// Sees the game's picture at every frame boundary (tools that study them).
 	std::function<void(const uint8_t* pixels, const DacEntry* palette)> watchFrames;
 	VideoConfig video;

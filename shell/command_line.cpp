@@ -69,7 +69,8 @@ constexpr Option kOptions[] = {
     {"--record", Takes::Value},      {"--shot-dir", Takes::Value},        {"--clock", Takes::Value},
     {"--fps", Takes::Value},         {"--max-frames", Takes::Value},      {"--scale", Takes::Value},
     {"--shot", Takes::Value},        {"--frame-digests", Takes::Value},   {"--no-auto-pause", Takes::Nothing},
-    {"--config", Takes::Value},      {"--no-config", Takes::Nothing},
+    {"--config", Takes::Value},      {"--no-config", Takes::Nothing},     {"--calm", Takes::Nothing},
+    {"--flash-report", Takes::Value},
 };
 
 const Option* FindOption(const std::string& name) {
@@ -109,6 +110,8 @@ bool ApplyOption(const std::string& name, const std::string& value, CommandLine*
 	else if (name == "--record") return path(&m.recordPath.emplace());
 	else if (name == "--shot-dir") return path(&m.shotDir);
 	else if (name == "--frame-digests") return path(&m.digestPath.emplace());
+	else if (name == "--calm") m.calm = true;
+	else if (name == "--flash-report") return path(&m.flashReportPath.emplace());
 	else if (name == "--clock") {
 		if (!ReadClock(value, &out->clock.emplace(), &why)) return bad();
 	} else if (name == "--fps") {
@@ -144,6 +147,8 @@ const char* UsageText() {
 	       "  --shot-dir DIR       where F12 saves screenshots (default: current directory)\n"
 	       "  --max-frames N       stop after N frames, exit status 3\n"
 	       "  --frame-digests FILE write a digest of the picture at every frame to FILE\n"
+	       "  --calm               show the calm presentation: no flashing, the game unchanged\n"
+	       "  --flash-report FILE  measure the shown pictures for flashing; the report to FILE\n"
 	       "  --scale N            window size, N times 320 x 240 (default: the largest that fits)\n"
 	       "  --square-pixels      show the picture 16:10 with square pixels instead of 4:3\n"
 	       "  --fullscreen         start in fullscreen (Alt+Enter or F11 toggles)\n"

@@ -82,7 +82,7 @@ int fps = 35;
 int64_t frame = 0;
 Linear entryState[256];
 DacEntry calmPalette[256];
-float entryLight[256];
+LightLevel entryLight[256];
 LightRun entryRun[256];
 // An entry that has come to the game's colour stays until that changes.
 DacEntry gameColour[256];
@@ -124,18 +124,21 @@ DacEntry Quantised(Linear c) {
 	return q;
 }
 
-float LightOf(DacEntry c) { return static_cast<float>(I_RelativeLuminance(c)); }
+LightLevel LightOf(DacEntry c) { return ToLightLevel(I_RelativeLuminance(c)); }
 
 // One calm entry a frame nearer the game's.
 void StepEntry(int i, DacEntry game) {
 	const Linear from = entryState[i];
-	const Linear step = WithoutSaturatedRed(ToLinear(game)) - from;
+	const Linear target = WithoutSaturatedRed(ToLinear(game));
+	const Linear step = target - from;
 	double share = 1;
 	const double light = std::abs(Light(step));
 	const double component = std::max({std::abs(step.r), std::abs(step.g), std::abs(step.b)});
 	if (light > 0) share = std::min(share, kLightPerSecond / fps / light);
 	if (component > 0) share = std::min(share, kComponentPerSecond / fps / component);
-	DacEntry next = Quantised(from + share * step);
+	// Most steps of the rainbow arrive at once, at the game's own colour.
+	const bool asTheGame = share == 1 && !I_SaturatedRed(game);
+	DacEntry next = asTheGame ? game : Quantised(from + share * step);
 	if (entryRecent[i].Since(frame - fps + 1) >= kEntryTransitions && entryRun[i].WouldCount(LightOf(next))) {
 		// Light changes one way along the step, so the shares that count no
 		// transition come first: find where they end.
@@ -147,7 +150,7 @@ void StepEntry(int i, DacEntry game) {
 		share = none;
 		next = Quantised(from + share * step);
 	}
-	entryState[i] = from + share * step;
+	entryState[i] = share == 1 ? target : from + share * step;
 	arrived[i] = share == 1;
 	calmPalette[i] = next;
 	entryLight[i] = LightOf(next);

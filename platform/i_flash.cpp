@@ -30,27 +30,33 @@ namespace {
 constexpr int kPixels = kScreenW * kScreenH;
 // The area rule: a quarter of the picture.
 constexpr int kAreaPixels = kPixels / 4;
-// Chromaticity distances are compared squared.
-constexpr float kRedStepSquared = 0.2f * 0.2f;
+// Chromaticity in steps of 1/65535, distances compared squared.
+struct Place {
+	uint16_t u, v;
+};
+constexpr int64_t kRedStepSquared = int64_t{13107} * 13107;  // 0.2
 constexpr uint32_t kRedEvent = 1u << 31;
 
 enum RedMode : uint8_t { kInRed, kInOther };
 
 int fps = 35;
 int64_t frames = 0;
-// What a pixel keeps: its light's run; the red it last showed (the primary
-// before any) and, out of red, the state farthest from that and how far
-// (squared); its index.
+// What a pixel keeps: its light's run; whether it is in red; the red it
+// last showed (the primary before any) and, out of red, the state farthest
+// from that.
 struct PixelState {
 	LightRun run;
-	Chromaticity red, far;
-	float farDistance;
-	uint8_t mode, index;
+	uint8_t mode;
+	Place red, far;
 };
 std::vector<PixelState> states;
-Chromaticity redPrimary;
-// A pixel whose index and entry are unchanged cannot change its state.
+Place redPrimary;
+// A pixel whose index and entry are unchanged cannot change its state: most
+// frames change a few entries, so the indices are kept apart, where a look
+// at them is cheap.
+std::vector<uint8_t> lastIndex;
 DacEntry lastPalette[256];
+std::vector<uint32_t> due;  // the pixels a frame follows
 
 // The window: the events of its frames (a pixel, red or not), each pixel's
 // transitions in it, and how many pixels have each count.
@@ -77,13 +83,17 @@ void Count(std::vector<uint16_t>& inWindow, std::vector<int>& pixelsWith, uint32
 	pixelsWith[inWindow[pixel]]++;
 }
 
-float DistanceSquared(Chromaticity a, Chromaticity b) {
-	const float du = a.u - b.u, dv = a.v - b.v;
+Place ToPlace(Chromaticity c) {
+	return {static_cast<uint16_t>(std::lround(c.u * 65535)), static_cast<uint16_t>(std::lround(c.v * 65535))};
+}
+
+int64_t DistanceSquared(Place a, Place b) {
+	const int64_t du = a.u - b.u, dv = a.v - b.v;
 	return du * du + dv * dv;
 }
 
 // True when a red transition is counted at this frame.
-bool FollowRed(PixelState& s, bool red, Chromaticity colour) {
+bool FollowRed(PixelState& s, bool red, Place colour) {
 	if (s.mode == kInRed) {
 		if (red) {
 			s.red = colour;
@@ -92,15 +102,10 @@ bool FollowRed(PixelState& s, bool red, Chromaticity colour) {
 		if (DistanceSquared(colour, s.red) <= kRedStepSquared) return false;
 		s.mode = kInOther;
 		s.far = colour;
-		s.farDistance = DistanceSquared(colour, s.red);
 		return true;
 	}
 	if (!red) {
-		const float distance = DistanceSquared(colour, s.red);
-		if (distance > s.farDistance) {
-			s.far = colour;
-			s.farDistance = distance;
-		}
+		if (DistanceSquared(colour, s.red) > DistanceSquared(s.far, s.red)) s.far = colour;
 		return false;
 	}
 	s.mode = kInRed;
@@ -108,7 +113,7 @@ bool FollowRed(PixelState& s, bool red, Chromaticity colour) {
 	return DistanceSquared(colour, s.far) > kRedStepSquared;
 }
 
-void StartPixels(const uint8_t* pixels, const float* light, const bool* red, const Chromaticity* colour) {
+void StartPixels(const uint8_t* pixels, const LightLevel* light, const bool* red, const Place* colour) {
 	for (int p = 0; p < kPixels; p++) {
 		const uint8_t i = pixels[p];
 		PixelState& s = states[p];
@@ -116,15 +121,14 @@ void StartPixels(const uint8_t* pixels, const float* light, const bool* red, con
 		s.mode = red[i] ? kInRed : kInOther;
 		s.red = red[i] ? colour[i] : redPrimary;
 		s.far = colour[i];
-		s.farDistance = DistanceSquared(s.far, s.red);
-		s.index = i;
+		lastIndex[p] = i;
 	}
 }
 
-void FollowPixel(uint32_t p, uint8_t i, const float* light, const bool* red, const Chromaticity* colour,
+void FollowPixel(uint32_t p, uint8_t i, const LightLevel* light, const bool* red, const Place* colour,
                  std::vector<uint32_t>* events) {
 	PixelState& s = states[p];
-	s.index = i;
+	lastIndex[p] = i;
 	if (s.run.Follow(light[i]) != 0) {
 		events->push_back(p);
 		Count(generalInWindow, generalPixelsWith, p, 1);
@@ -138,12 +142,19 @@ void FollowPixel(uint32_t p, uint8_t i, const float* light, const bool* red, con
 }
 
 // One frame of every pixel; the events of this frame go into the window.
-void FollowPixels(const uint8_t* pixels, const float* light, const bool* red, const Chromaticity* colour,
+void FollowPixels(const uint8_t* pixels, const LightLevel* light, const bool* red, const Place* colour,
                   const bool* changed, std::vector<uint32_t>* events) {
+	// The pixels to follow are picked out first, without a branch: whether a
+	// pixel's entry changed is as good as random, and guessing it wrong for
+	// each of 64,000 pixels costs more than following them.
+	const uint8_t* const last = lastIndex.data();
+	size_t count = 0;
 	for (uint32_t p = 0; p < static_cast<uint32_t>(kPixels); p++) {
 		const uint8_t i = pixels[p];
-		if (i != states[p].index || changed[i]) FollowPixel(p, i, light, red, colour, events);
+		due[count] = p;
+		count += (i != last[p]) | changed[i];
 	}
+	for (size_t k = 0; k < count; k++) FollowPixel(due[k], pixels[due[k]], light, red, colour, events);
 }
 
 FlashWindow Window(int64_t from) {
@@ -181,7 +192,9 @@ void I_FlashStart(int framesPerSecond) {
 	fps = std::max(1, framesPerSecond);
 	frames = 0;
 	states.assign(kPixels, {});
-	redPrimary = I_Chromaticity({63, 0, 0});
+	lastIndex.assign(kPixels, 0);
+	due.assign(kPixels, 0);
+	redPrimary = ToPlace(I_Chromaticity({63, 0, 0}));
 	ring.assign(static_cast<size_t>(fps), {});
 	generalInWindow.assign(kPixels, 0);
 	redInWindow.assign(kPixels, 0);
@@ -196,13 +209,13 @@ void I_FlashStart(int framesPerSecond) {
 }
 
 void I_FlashFrame(const uint8_t* pixels, const DacEntry* palette) {
-	float light[256];
+	LightLevel light[256];
 	bool red[256], changed[256];
-	Chromaticity colour[256];
+	Place colour[256];
 	for (int i = 0; i < 256; i++) {
-		light[i] = static_cast<float>(I_RelativeLuminance(palette[i]));
+		light[i] = ToLightLevel(I_RelativeLuminance(palette[i]));
 		red[i] = I_SaturatedRed(palette[i]);
-		colour[i] = I_Chromaticity(palette[i]);
+		colour[i] = ToPlace(I_Chromaticity(palette[i]));
 		changed[i] = frames == 0 || palette[i] != lastPalette[i];
 		lastPalette[i] = palette[i];
 	}

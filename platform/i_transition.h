@@ -16,20 +16,26 @@
 #include <cmath>
 #include <cstdint>
 
-constexpr float kTransitionStep = 0.10f;
-constexpr float kDarkerBelow = 0.80f;
+// Light in steps of 1/65535 of the whole range: finer than any colour of
+// the table tells apart, and small enough to keep for every pixel.
+using LightLevel = uint16_t;
+inline LightLevel ToLightLevel(double luminance) {
+	return static_cast<LightLevel>(std::lround(std::clamp(luminance, 0.0, 1.0) * 65535));
+}
+constexpr int kTransitionStep = 6554;  // 0.10
+constexpr int kDarkerBelow = 52428;    // 0.80
 
 struct LightRun {
-	float turn = 0;     // before the first change of 0.10: the lowest light so far
-	float extreme = 0;  // before it: the highest
-	int8_t direction = 0;  // 0 before the first change, then +1 or -1
+	LightLevel turn = 0;     // before the first change of 0.10: the lowest light so far
+	LightLevel extreme = 0;  // before it: the highest
+	int8_t direction = 0;    // 0 before the first change, then +1 or -1
 	bool counted = false;
 
-	void Start(float light) { *this = {light, light, 0, false}; }
+	void Start(LightLevel light) { *this = {light, light, 0, false}; }
 	// Follows the light to its next value: the direction of a transition
-	// counted at this value, or 0. Every pixel takes it every frame, so it
+	// counted at this value, or 0. Every pixel may take it every frame, so it
 	// is written here, where the loops can inline it.
-	int Follow(float light) {
+	int Follow(LightLevel light) {
 		if (direction == 0) {
 			turn = std::min(turn, light);
 			extreme = std::max(extreme, light);
@@ -57,7 +63,7 @@ struct LightRun {
 		return direction;
 	}
 	// Whether the next value would count a transition.
-	bool WouldCount(float light) const {
+	bool WouldCount(LightLevel light) const {
 		LightRun next = *this;
 		return next.Follow(light) != 0;
 	}

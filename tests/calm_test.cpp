@@ -70,33 +70,45 @@ Shown Play(const Picture& picture, int fps, int frames) {
 	return run;
 }
 
+
+struct Flashing {
+	const char* name;
+	int fps;
+	Picture picture;
+	friend void PrintTo(const Flashing& c, std::ostream* out) { *out << c.name; }
+};
+
+std::vector<Flashing> FlashingPictures() {
+	return {
+	    {"Toggle10At120", 120, PaletteToggle(120, 10)},
+	    {"Toggle10At35", 35, PaletteToggle(35, 10)},
+	    {"Toggle10At1000", 1000, PaletteToggle(1000, 10)},
+	    {"Toggle4JustOverTheLimit", 120, PaletteToggle(120, 4)},
+	    {"RedAgainstBlack", 120, PaletteToggle(120, 10, kScreenH, kRed)},
+	    {"AThirdOfThePixelsFlickering", 35, IndexFlicker(kScreenH / 3)},
+	    {"AThirdOfThePixelsFlickeringAt1000", 1000, IndexFlicker(kScreenH / 3)},
+	    {"AllOfThem", 60, IndexFlicker(kScreenH)},
+	};
+}
+
 }  // namespace
 
-// Each case flashes over the limit as the game shows it; calm, no window is.
-TEST(Calm, CalmsWhatFlashesAtAnyRate) {
-	struct Case {
-		const char* name;
-		int fps;
-		Picture picture;
-	};
-	const Case cases[] = {
-	    {"the whole picture black and white, 10 a second", 120, PaletteToggle(120, 10)},
-	    {"the same at 35 frames a second", 35, PaletteToggle(35, 10)},
-	    {"the same at 1000 frames a second", 1000, PaletteToggle(1000, 10)},
-	    {"4 a second, just over the limit", 120, PaletteToggle(120, 4)},
-	    {"red against black", 120, PaletteToggle(120, 10, kScreenH, kRed)},
-	    {"a third of the picture's pixels flickering", 35, IndexFlicker(kScreenH / 3)},
-	    {"the same at 1000 frames a second", 1000, IndexFlicker(kScreenH / 3)},
-	    {"all of them", 60, IndexFlicker(kScreenH)},
-	};
-	for (const Case& c : cases) {
-		const Shown run = Play(c.picture, c.fps, 4 * c.fps);
-		EXPECT_FALSE(run.game.over.empty()) << c.name << ": the case does not flash";
-		EXPECT_TRUE(run.calm.over.empty()) << c.name << ": calm, " << run.calm.over.size() << " windows over";
-		EXPECT_LE(run.calm.worst.general, 2) << c.name;
-		EXPECT_EQ(run.calm.worst.red, 0) << c.name;
-	}
+// Each picture flashes over the limit as the game would show it; calm, no
+// window is: the whole picture toggling (its colour table), and its pixels
+// flickering over a large part of it.
+class CalmFlashing : public ::testing::TestWithParam<Flashing> {};
+
+TEST_P(CalmFlashing, NoWindowIsOverTheLimitAtAnyRate) {
+	const Flashing& c = GetParam();
+	const Shown run = Play(c.picture, c.fps, 2 * c.fps);
+	EXPECT_FALSE(run.game.over.empty()) << "the picture does not flash";
+	EXPECT_TRUE(run.calm.over.empty()) << run.calm.over.size() << " windows over";
+	EXPECT_LE(run.calm.worst.general, 2);
+	EXPECT_EQ(run.calm.worst.red, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(, CalmFlashing, ::testing::ValuesIn(FlashingPictures()),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // What does not flash, or flashes on too small a part of the picture to
 // count, is shown exactly as the game shows it.

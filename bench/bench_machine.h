@@ -9,10 +9,11 @@
 #include "rules/game_state.h"
 #include "screen_services.h"
 
-inline void StartBenchMachine(double clock) {
+inline void StartBenchMachine(double clock, bool calm = false) {
 	MachineConfig config;
 	config.headless = true;
 	config.startClock = clock;
+	config.calm = calm;
 	std::string error;
 	if (!I_StartMachine(config, &error)) {
 		std::fprintf(stderr, "bench machine: %s\n", error.c_str());

@@ -7,8 +7,8 @@
 #include "rules/pieces.h"
 #include "rules/play_loop.h"
 
-inline void StartPlayFrameBench() {
-	StartBenchMachine(36000.0);
+inline void StartPlayFrameBench(bool calm = false) {
+	StartBenchMachine(36000.0, calm);
 	InitPieces();
 	WellW = WellH = 32;
 	NextPiece = 2;

@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "i_calm.h"
 #include "i_clock.h"
 #include "i_digest.h"
 #include "i_export_run.h"
+#include "i_flash.h"
 #include "i_gamepad.h"
 #include "i_keyboard.h"
 #include "i_png.h"
@@ -41,6 +43,7 @@ std::FILE* digests = nullptr;
 PortView shownView;
 std::string shownTitle;
 volatile std::sig_atomic_t stopSignal = 0;
+FrameWatcher watcher;
 #if !__cpp_exceptions
 void (*endHandler)(const ProgramEnd& end) = nullptr;
 #endif
@@ -113,6 +116,20 @@ std::optional<int64_t> KnownLastFrame() {
 	return end ? end : config.maxFrames;
 }
 
+// What the display shows: the game's picture, or its calm presentation.
+const uint8_t* ShownPixels() { return config.calm ? I_CalmPixels() : I_Screen(); }
+const DacEntry* ShownPalette() { return config.calm ? I_CalmPalette() : I_DacTable(); }
+
+// Written, with its summary on standard output, when the run ends.
+bool WriteFlashReport(std::string* error) {
+	if (!config.flashReportPath) return true;
+	const FlashReport report = I_FlashReport();
+	if (!I_WriteFlashReport(*config.flashReportPath, report, error)) return false;
+	std::printf("%s\n", I_FlashSummary(report).c_str());
+	std::fflush(stdout);
+	return true;
+}
+
 // Sleeps until the frame is due. A frame that comes late is made up by the
 // next ones following without a wait, as far as the display allows (a
 // window one period, a page whose timers wake coarsely more); a machine
@@ -133,7 +150,7 @@ void PaceFrame() {
 // the display asks for it.
 void Show(bool changed) {
 	const PortView view = I_PortView(SteadyClock::now());
-	if (changed || view != shownView || display->needsRedraw()) display->present(I_Screen(), I_DacTable(), view);
+	if (changed || view != shownView || display->needsRedraw()) display->present(ShownPixels(), ShownPalette(), view);
 	shownView = view;
 	const std::string title = I_PortTitle(SteadyClock::now());
 	if (title != shownTitle) display->setTitle(title);
@@ -168,7 +185,10 @@ void WaitWhilePaused() {
 }
 
 void ShowAndCollectKeys() {
-	Show(I_TakeVideoChanged());
+	bool changed = I_TakeVideoChanged();
+	// The calm picture moves on every frame, whether or not the game's did.
+	if (config.calm) changed = I_CalmFrame(I_Screen(), I_DacTable());
+	Show(changed);
 	PaceFrame();
 	const VideoEvents events = Poll();
 	std::vector<KeyCode> keys = events.keys;
@@ -220,6 +240,9 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 	I_ResetRandom();
 	I_ClearKeys();
 	I_LeaveGraphicsMode();
+	if (config.flashReportPath && !I_FlashReportWritable(*config.flashReportPath, error)) return false;
+	if (config.calm) I_CalmStart(config.fps);
+	if (config.flashReportPath) I_FlashStart(config.fps);
 	if (config.recordPath && !I_OpenRecording(*config.recordPath, error)) return false;
 	display = config.headless ? &VID_Headless() : &VID_Window();
 	VideoConfig video = config.video;
@@ -258,8 +281,10 @@ void I_FrameBoundary() {
 	WriteShots(frame);
 	std::string error;
 	if (!WriteDigest(frame, &error)) I_Terminate(kExitFailed, error);
+	if (config.flashReportPath) I_FlashFrame(ShownPixels(), ShownPalette());
+	if (watcher) watcher(I_Screen(), I_DacTable());
 	bool exportDone = false;
-	if (!I_ExportAtFrame(frame, I_Screen(), I_DacTable(), &exportDone, &error)) I_Terminate(kExitFailed, error);
+	if (!I_ExportAtFrame(frame, ShownPixels(), ShownPalette(), &exportDone, &error)) I_Terminate(kExitFailed, error);
 	if (exportDone) I_Terminate(kExitDone);
 	if (config.script && !EnterScriptKeys(frame, &error)) I_Terminate(kExitFailed, error);
 	if (stopSignal) I_Terminate(kExitDone);
@@ -292,6 +317,7 @@ void I_Terminate(int status, const std::string& message) {
 	if (!I_FinishRecording(EndFrame(), &error)) failed(error);
 	if (!CloseDigests(&error)) failed(error);
 	if (!I_EndRunExport(end.status, stopSignal, I_FrameCount(), &error)) failed(error);
+	if (!WriteFlashReport(&error)) failed(error);
 	insideBoundary = false;
 	I_LeaveGraphicsMode();
 	I_StopMachine();
@@ -312,12 +338,15 @@ void I_DisplayLost(const std::string& reason) {
 	const bool finished = I_FinishRecording(EndFrame(), &error);
 	std::fprintf(stderr, "braxomel: the display went away: %s\n", reason.c_str());
 	if (!finished) std::fprintf(stderr, "braxomel: %s\n", error.c_str());
+	if (!WriteFlashReport(&error)) std::fprintf(stderr, "braxomel: %s\n", error.c_str());
 	std::fflush(stderr);
 	// Nothing of the display may be touched again, not even to close it.
 	std::_Exit(kExitFailed);
 }
 
 void I_SetFrameLimit(std::optional<int64_t> frames) { frameLimit = frames; }
+
+void I_WatchFrames(FrameWatcher newWatcher) { watcher = std::move(newWatcher); }
 
 std::vector<std::string> I_ShotProblems() {
 	std::vector<std::string> problems = shotFailures;

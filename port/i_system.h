@@ -2,6 +2,7 @@
 // and how the program ends.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ struct MachineConfig {
 	std::string newSettingsText;              // how that file starts when it is made
 	std::optional<std::string> digestPath;  // a digest of the picture at every frame
 	std::optional<ExportRequest> exportRequest;  // the run exported to a video
+	bool calm = false;  // the display shows the calm presentation (i_calm.h)
+	std::optional<std::string> flashReportPath;  // the flash report of what is shown
 	VideoConfig video;
 	bool operator==(const MachineConfig&) const = default;
 };
@@ -86,6 +89,11 @@ void I_SetEndHandler(void (*handler)(const ProgramEnd& end));
 // own error handler): the recording is finished, the message printed, and
 // the process exits with kExitFailed.
 [[noreturn]] void I_DisplayLost(const std::string& reason);
+
+// A tool that studies the game's pictures sees each one at its frame
+// boundary; null for none. It stays set across runs of the machine.
+using FrameWatcher = std::function<void(const uint8_t* pixels, const DacEntry* palette)>;
+void I_WatchFrames(FrameWatcher watcher);
 
 // Moves the frame limit while the machine runs (a tool that plays by itself
 // uses it to notice a game that waits for a key).

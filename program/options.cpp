@@ -149,6 +149,24 @@ const Option kOptions[] = {
 	     line->machine.digestPath = std::string(v.text);
 	     return true;
      }},
+    {.name = "--calm",
+     .setting = "calm",
+     .form = Form::kFlag,
+     .optionMeans = true,
+     .byDefault = "false",
+     .help = "show the calm presentation: no flashing, the game unchanged (also in an export)",
+     .take = [](V v, L line, W) {
+	     line->machine.calm = v.flag;
+	     return true;
+     }},
+    {.name = "--flash-report",
+     .form = Form::kPath,
+     .value = "FILE",
+     .help = "measure the pictures shown for flashing (WCAG 2.3.1) and write the report to FILE",
+     .take = [](V v, L line, W) {
+	     line->machine.flashReportPath = std::string(v.text);
+	     return true;
+     }},
     {.name = "--export",
      .form = Form::kPath,
      .value = "FILE",

@@ -32,6 +32,10 @@ TEST(CommandLineForms, ShortLongAndEqualsFormsAndWhatIsRefused) {
 	EXPECT_EQ(equals.line.fps, 70);
 	EXPECT_EQ(equals.line.clock, 12.5);
 	EXPECT_EQ(equals.line.machine.video.scale, 2);
+	const Parsed calm = Parse({"--calm", "--flash-report=report.json"});
+	ASSERT_TRUE(calm.ok) << calm.error;
+	EXPECT_TRUE(calm.line.machine.calm);
+	EXPECT_EQ(calm.line.machine.flashReportPath, "report.json");
 	const struct {
 		std::vector<std::string> args;
 		std::string error;
@@ -45,6 +49,8 @@ TEST(CommandLineForms, ShortLongAndEqualsFormsAndWhatIsRefused) {
 	    {{"--scale", "0"}, "bad value for --scale: 0 is out of range (1 to 100)"},
 	    {{"--config", "a.conf", "--no-config"}, "--config and --no-config contradict each other"},
 	    {{"--config="}, "option --config needs a file name, not an empty one"},
+	    {{"--flash-report="}, "option --flash-report needs a file name, not an empty one"},
+	    {{"--calm=yes"}, "option --calm takes no value"},
 	};
 	for (const auto& c : refused) {
 		const Parsed parsed = Parse(c.args);

@@ -1,8 +1,11 @@
 // Plays a game headless by itself and writes the keys it pressed as a script:
 // the source of the golden recordings in tests/golden/. It places pieces by a
 // simple look-ahead, now and then flashes and toggles the effects, and after
-// a given number of pieces tops the stack out on purpose.
-//   braxomel_golden_bot SIZE_INDEX CLOCK PIECES OUT.txt
+// a given number of pieces tops the stack out on purpose. It plays at 35
+// frames a second, or at FPS: it moves once a frame whatever the rate.
+// "no-flash" leaves F alone, so that only cleared rows flash.
+//   braxomel_golden_bot SIZE_INDEX CLOCK PIECES OUT.txt [FPS [no-flash]]
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -24,6 +27,7 @@
 namespace {
 
 std::string script;
+bool flashes = true;
 
 void Press(KeyCode key, const char* name) {
 	I_PushKey(key);
@@ -92,7 +96,7 @@ void Steer(int pieces) {
 			}
 		}
 	}
-	if (pieces % 9 == 4 && CurY == 1) return Press({'f', 0}, "f");
+	if (flashes && pieces % 9 == 4 && CurY == 1) return Press({'f', 0}, "f");
 	if (pieces == 6 && CurY == 2) return Press({'s', 0}, "s");
 	if (pieces == 11 && CurY == 2) return Press({'A', 0}, "A");
 	if (bestRot != CurRot) return Press({'x', 0}, "x");
@@ -104,16 +108,20 @@ void Steer(int pieces) {
 	Press({0, 80}, "Down");
 }
 
-// A frame of play never takes this long: a flash with its longest hold is
-// some 50 frames, the fade some 100. A frame that does is the game over's
-// wait for a key.
+// A frame of play never takes this long: at 35 frames a second a flash with
+// its longest hold is some 50 frames, the fade some 100. A frame that does
+// is the game over's wait for a key.
 constexpr int64_t kStuckFrames = 400;
 
-bool ReadArguments(char** argv, int* sizeIndex, std::string* clock, int* pieces) {
-	int64_t size = 0, count = 0;
+// Frames at 35 a second, as many seconds at the bot's rate.
+int64_t AtRate(int64_t frames, int fps) { return std::max<int64_t>(frames, frames * fps / kDefaultFps); }
+
+bool ReadArguments(int argc, char** argv, int* sizeIndex, std::string* clock, int* pieces, int* fps) {
+	int64_t size = 0, count = 0, rate = kDefaultFps;
 	double seconds = 0;
 	std::string why;
-	if (!I_ReadNumber(argv[1], 0, 5, &size, &why) || !I_ReadNumber(argv[3], 1, 100000, &count, &why)) {
+	if (!I_ReadNumber(argv[1], 0, 5, &size, &why) || !I_ReadNumber(argv[3], 1, 100000, &count, &why) ||
+	    (argc >= 6 && !I_ReadNumber(argv[5], kMinFps, kMaxFps, &rate, &why))) {
 		std::fprintf(stderr, "braxomel_golden_bot: %s\n", why.c_str());
 		return false;
 	}
@@ -124,27 +132,32 @@ bool ReadArguments(char** argv, int* sizeIndex, std::string* clock, int* pieces)
 	*sizeIndex = static_cast<int>(size);
 	*clock = argv[2];
 	*pieces = static_cast<int>(count);
+	*fps = static_cast<int>(rate);
 	return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-	int sizeIndex = 0, piecesBeforeEnd = 0;
+	int sizeIndex = 0, piecesBeforeEnd = 0, fps = kDefaultFps;
 	std::string clock;
-	if (argc != 5 || !ReadArguments(argv, &sizeIndex, &clock, &piecesBeforeEnd)) {
-		std::fprintf(stderr, "usage: braxomel_golden_bot SIZE_INDEX CLOCK PIECES OUT.txt\n");
+	const bool noFlash = argc == 7 && std::string(argv[6]) == "no-flash";
+	if (argc < 5 || argc > 7 || (argc == 7 && !noFlash) ||
+	    !ReadArguments(argc, argv, &sizeIndex, &clock, &piecesBeforeEnd, &fps)) {
+		std::fprintf(stderr, "usage: braxomel_golden_bot SIZE_INDEX CLOCK PIECES OUT.txt [FPS [no-flash]]\n");
 		return 2;
 	}
+	flashes = !noFlash;
 	MachineConfig config;
 	config.headless = true;
+	config.fps = fps;
 	I_ReadDecimal(clock, &config.startClock.emplace());
 	std::string error;
 	if (!I_StartMachine(config, &error)) {
 		std::fprintf(stderr, "braxomel_golden_bot: %s\n", error.c_str());
 		return 1;
 	}
-	script = "clock " + clock + "\nfps 35\n";
+	script = "clock " + clock + "\nfps " + std::to_string(fps) + "\n";
 	int pieces = 0, clears = 0;
 	bool toppedOutEarly = false;
 	try {
@@ -156,7 +169,7 @@ int main(int argc, char** argv) {
 		StartPlay();
 		int lastY = 99;
 		while (true) {
-			I_SetFrameLimit(I_FrameCount() + kStuckFrames);
+			I_SetFrameLimit(I_FrameCount() + AtRate(kStuckFrames, fps));
 			const int16_t speedBefore = Speed;
 			if (PlayFrame()) break;
 			if (Speed != speedBefore) clears++;  // a lock cleared rows
@@ -169,7 +182,7 @@ int main(int argc, char** argv) {
 				// Lock every piece where it stands; one still in the top row ends it.
 				if (CurY < 1) {
 					Press({' ', 0}, "Space");
-					script += std::to_string(I_FrameCount() + 160) + " Enter\n";
+					script += std::to_string(I_FrameCount() + AtRate(160, fps)) + " Enter\n";
 					break;
 				}
 				Press({' ', 0}, "Space");
@@ -182,7 +195,7 @@ int main(int argc, char** argv) {
 		if (toppedOutEarly) script += std::to_string(I_FrameCount()) + " Enter\n";
 	}
 	I_StopMachine();
-	script += "end " + std::to_string(I_FrameCount() + 400) + "\n";
+	script += "end " + std::to_string(I_FrameCount() + AtRate(400, fps)) + "\n";
 	std::string failure;
 	if (!I_WriteFileAtomically(argv[4], script.data(), script.size(), &failure)) {
 		std::fprintf(stderr, "braxomel_golden_bot: %s\n", failure.c_str());

@@ -1,5 +1,7 @@
 #include "i_overlay.h"
 
+#include <algorithm>
+
 #include "i_font.h"
 #include "i_video.h"
 
@@ -55,12 +57,26 @@ std::vector<OverlayShape> I_OverlayShapes(const PortView& view) {
 		shapes.push_back({{0, 0, kScreenW, kScreenH}, 0, 0, 0, 255 - kPausedBrightness});
 		for (const OverlayRect& rect : I_PausedText()) shapes.push_back({rect, 255, 255, 255, 255});
 	}
+	// The bar lies along the bottom, a note just above it.
+	int bottom = kScreenH;
+	if (!view.bar.text.empty()) {
+		constexpr int kHeight = 16, kTrack = 2;
+		const int top = kScreenH - kHeight;
+		shapes.push_back({{0, top, kScreenW, kHeight}, 0, 0, 0, 192});
+		const int played = static_cast<int>(std::clamp(view.bar.position, 0.0, 1.0) * kScreenW + 0.5);
+		shapes.push_back({{0, top, kScreenW, kTrack}, 96, 96, 96, 255});
+		if (played > 0) shapes.push_back({{0, top, played, kTrack}, 255, 255, 255, 255});
+		std::vector<OverlayRect> ink;
+		AddText(view.bar.text.substr(0, kNoteColumns), 4, top + 5, 1, &ink);
+		for (const OverlayRect& rect : ink) shapes.push_back({rect, 255, 255, 255, 255});
+		bottom = top;
+	}
 	if (!view.note.empty()) {
-		// A dark band along the bottom, so the note reads over any colour.
+		// A dark band, so the note reads over any colour.
 		constexpr int kPad = 4;
 		const std::vector<std::string> lines = NoteLines(view.note);
 		const int height = static_cast<int>(lines.size()) * 10 + 2 * kPad - 2;
-		const int top = kScreenH - height;
+		const int top = bottom - height;
 		shapes.push_back({{0, top, kScreenW, height}, 0, 0, 0, 192});
 		std::vector<OverlayRect> ink;
 		for (size_t i = 0; i < lines.size(); i++) AddText(lines[i], kPad, top + kPad + static_cast<int>(i) * 10, 1, &ink);

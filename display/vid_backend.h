@@ -47,6 +47,13 @@ struct VideoConfig {
 struct PortView {
 	bool paused = false;  // the picture darkened, "PAUSED" over it
 	std::string note;     // a line along the bottom ("saved NAME"); empty for none
+	// The replay viewer's bar along the bottom: its line of text, and how far
+	// through the recording (or a seek) the picture is, 0 to 1.
+	struct Bar {
+		std::string text;  // empty: no bar
+		double position = 0;
+		bool operator==(const Bar&) const = default;
+	} bar;
 	bool operator==(const PortView&) const = default;
 };
 

@@ -116,7 +116,10 @@ void I_PortEvents(const VideoEvents& events, bool padPause) {
 bool I_PortPaused() { return pausedByHand || (config.autoPause && !focused); }
 
 PortView I_PortView(SteadyClock::time_point now) {
-	return PortView{I_PortPaused(), now - noteAt < kNoteShown ? note : std::string()};
+	PortView view;
+	view.paused = I_PortPaused();
+	if (now - noteAt < kNoteShown) view.note = note;
+	return view;
 }
 
 std::string I_PortTitle(SteadyClock::time_point now) {

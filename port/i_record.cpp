@@ -72,9 +72,11 @@ void I_DiscardRecording() {
 
 bool I_BeginRecording(double clock, int fps, std::string* error) {
 	if (file < 0) return true;
-	// A device or a pipe has nothing to empty.
+	// A device or a pipe has nothing to empty. A file begun again (a replay
+	// watched from its start again) is written from its start again.
 	struct stat info {};
-	if (fstat(file, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(file, 0) != 0) {
+	if (fstat(file, &info) == 0 && S_ISREG(info.st_mode) &&
+	    (ftruncate(file, 0) != 0 || lseek(file, 0, SEEK_SET) != 0)) {
 		*error = Failure(std::strerror(errno));
 		CloseFile();
 		return false;

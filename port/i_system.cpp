@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "i_calm.h"
 #include "i_clock.h"
@@ -22,6 +23,7 @@
 #include "i_random.h"
 #include "i_record.h"
 #include "i_time_of_day.h"
+#include "i_viewer.h"
 #include "i_video.h"
 
 namespace {
@@ -44,8 +46,19 @@ PortView shownView;
 std::string shownTitle;
 volatile std::sig_atomic_t stopSignal = 0;
 FrameWatcher watcher;
+double startedClock = 0.0;  // the clock the run started at, for a run again
+bool playerKeys = true;     // the keys are the player's (no script, or taken over)
+// While watching: the picture last shown (a seek from the start shows its
+// progress over it), when it was shown, and a change not shown yet.
+std::vector<uint8_t> heldPixels(kScreenW * kScreenH);
+DacEntry heldPalette[256];
+SteadyClock::time_point shownAt, seekStartedAt, progressAt;
+int64_t seekFrom = 0;
+bool changeWaiting = false;
+bool screenshotWaiting = false;  // F12 during a seek saves the frame it goes to
 #if !__cpp_exceptions
 void (*endHandler)(const ProgramEnd& end) = nullptr;
+void (*againHandler)(const ViewerStart& start) = nullptr;
 #endif
 
 void OnStopSignal(int) { stopSignal = 1; }
@@ -136,8 +149,13 @@ bool WriteFlashReport(std::string* error) {
 // that falls further behind does not race to catch up: the game slows down
 // instead of skipping frames.
 void PaceFrame() {
+	const double pace = I_ViewerPace();
+	if (pace == 0) {  // watching as fast as it goes
+		frameDue = SteadyClock::now();
+		return;
+	}
 	const auto period = std::chrono::duration_cast<SteadyClock::duration>(
-	    std::chrono::duration<double>(1.0 / config.fps));
+	    std::chrono::duration<double>(1.0 / (config.fps * pace)));
 	frameDue += period;
 	const auto now = SteadyClock::now();
 	if (frameDue > now)
@@ -149,8 +167,17 @@ void PaceFrame() {
 // Shows the picture when it or the port's view over it changed, or when
 // the display asks for it.
 void Show(bool changed) {
-	const PortView view = I_PortView(SteadyClock::now());
-	if (changed || view != shownView || display->needsRedraw()) display->present(ShownPixels(), ShownPalette(), view);
+	const auto now = SteadyClock::now();
+	PortView view = I_PortView(now);
+	if (I_Viewing()) view.bar = I_ViewerBar(I_FrameCount(), now, std::nullopt);
+	if (changed || view != shownView || display->needsRedraw()) {
+		display->present(ShownPixels(), ShownPalette(), view);
+		if (I_Viewing()) {
+			std::memcpy(heldPixels.data(), ShownPixels(), heldPixels.size());
+			std::memcpy(heldPalette, ShownPalette(), sizeof heldPalette);
+		}
+		shownAt = now;
+	}
 	shownView = view;
 	const std::string title = I_PortTitle(SteadyClock::now());
 	if (title != shownTitle) display->setTitle(title);
@@ -184,21 +211,148 @@ void WaitWhilePaused() {
 	frameDue = SteadyClock::now();  // no catching up on the paused time
 }
 
+// The keys the player typed, and the pads', for the game.
+void EnterPlayersKeys(const std::vector<KeyCode>& keys) {
+	std::string error;
+	for (const KeyCode& key : keys)
+		if (!EnterKey(key, &error)) I_Terminate(kExitFailed, error);
+}
+
+// ---- Watching a recording --------------------------------------------------
+
+// Hands the game to the player at the frame shown: the script's keys stop
+// there, and the recording goes on with the player's.
+void TakeOver() {
+	I_StopViewer();
+	Script& script = *config.script;
+	script.keys.erase(script.keys.begin() + static_cast<std::ptrdiff_t>(nextScriptKey), script.keys.end());
+	script.end.reset();
+	playerKeys = true;
+}
+
+// Goes to a frame: on, unshown, when it lies ahead; again from the start
+// when it lies behind, since the game only ever goes forward.
+void Go(const ViewerCommand& command) {
+	const int64_t frame = I_FrameCount();
+	if (command.ask == ViewerAsk::kTakeOver) return TakeOver();
+	if (command.ask != ViewerAsk::kSeek || command.frame == frame) return;
+	if (command.frame < frame) {
+#if __cpp_exceptions
+		throw RunAgain{I_ViewerResume(command.frame)};
+#else
+		if (againHandler) againHandler(I_ViewerResume(command.frame));
+		std::abort();  // the handler does not return
+#endif
+	}
+	I_ViewerSeek(command.frame);
+	seekFrom = frame;
+	seekStartedAt = progressAt = SteadyClock::now();
+}
+
+// A poll's keys while watching steer the viewing; the Pause key too. F12
+// pressed with a seek waits for the seek's frame. Keys typed after a take
+// over in the same poll are the player's: they are left in keys.
+void Steer(VideoEvents* events, std::vector<KeyCode>* keys) {
+	const auto now = SteadyClock::now();
+	std::vector<ViewerCommand> commands;
+	if (events->pause) commands.push_back(I_ViewerPauseKey(now));
+	events->pause = false;  // the viewer's, not the port's
+	size_t steered = 0;
+	for (; steered < keys->size(); steered++) {
+		commands.push_back(I_ViewerKey((*keys)[steered], I_FrameCount(), now));
+		if (commands.back().ask == ViewerAsk::kTakeOver) {
+			steered++;
+			break;
+		}
+	}
+	keys->erase(keys->begin(), keys->begin() + static_cast<std::ptrdiff_t>(steered));
+	const bool seeks = std::any_of(commands.begin(), commands.end(), [](const ViewerCommand& command) {
+		return command.ask == ViewerAsk::kSeek && command.frame != I_FrameCount();
+	});
+	if (seeks && events->screenshot) {
+		screenshotWaiting = true;
+		events->screenshot = false;
+	}
+	for (const ViewerCommand& command : commands) Go(command);
+}
+
+// A frame on the way to a seek's frame: neither shown nor waited for. Now
+// and then the display gets its turn, and after a moment the seek shows
+// its progress over the picture it left.
+void PassUnshown() {
+	constexpr auto kProgressAfter = std::chrono::milliseconds(300), kProgressEvery = std::chrono::milliseconds(100);
+	if (I_FrameCount() % 64 != 0) return;
+	const auto now = SteadyClock::now();
+	if (now - progressAt < kProgressEvery) return;
+	progressAt = now;
+	if (now - seekStartedAt >= kProgressAfter) {
+		const int64_t target = *I_ViewerTarget();
+		const double done = static_cast<double>(I_FrameCount() - seekFrom) / static_cast<double>(target - seekFrom);
+		PortView view = I_PortView(now);
+		view.bar = I_ViewerBar(I_FrameCount(), now, std::clamp(done, 0.0, 1.0));
+		display->present(heldPixels.data(), heldPalette, view);
+		shownView = view;
+	}
+	display->waitUntil(now);
+	VideoEvents events = Poll();
+	screenshotWaiting = screenshotWaiting || events.screenshot;
+	events.screenshot = false;
+	events.pause = false;
+	I_PortEvents(events, false);
+}
+
+// Paused while watching: no frame passes, and the keys steer.
+void WaitWatching() {
+	constexpr auto kLook = std::chrono::milliseconds(50);
+	while (I_ViewerPaused() && !I_ViewerTarget() && !stopSignal) {
+		Show(false);
+		display->waitUntil(SteadyClock::now() + kLook);
+		VideoEvents events = Poll();
+		bool padPause = false;
+		I_PadPaused(events.pads, &padPause);
+		Steer(&events, &events.keys);
+		I_PortEvents(events, false);
+		if (playerKeys) EnterPlayersKeys(events.keys);
+	}
+	frameDue = SteadyClock::now();
+}
+
 void ShowAndCollectKeys() {
 	bool changed = I_TakeVideoChanged();
 	// The calm picture moves on every frame, whether or not the game's did.
 	if (config.calm) changed = I_CalmFrame(I_Screen(), I_DacTable());
-	Show(changed);
+	changeWaiting = changeWaiting || changed;
+	bool arrived = false;
+	if (I_Viewing() && I_ViewerTarget()) {
+		if (I_FrameCount() < *I_ViewerTarget()) return PassUnshown();
+		I_ViewerArrived();
+		arrived = changeWaiting = true;
+		frameDue = SteadyClock::now();
+	}
+	// Faster than the game's pace, a picture at most once a period of it.
+	const auto period = std::chrono::duration<double>(1.0 / config.fps);
+	if (I_ViewerPace() <= 1 || SteadyClock::now() - shownAt >= period || I_ViewerPaused() || arrived) {
+		Show(changeWaiting);
+		changeWaiting = false;
+	}
+	if (arrived && screenshotWaiting) {
+		VideoEvents screenshot;
+		screenshot.screenshot = true;
+		I_PortEvents(screenshot, false);
+		screenshotWaiting = false;
+	}
 	PaceFrame();
-	const VideoEvents events = Poll();
+	VideoEvents events = Poll();
 	std::vector<KeyCode> keys = events.keys;
 	bool padPause = false;
 	I_PadFrame(events.pads, &keys, &padPause);
+	if (I_Viewing()) {
+		keys = events.keys;  // a pad's keys do not steer; after a take over they begin with the next poll
+		Steer(&events, &keys);
+	}
 	I_PortEvents(events, padPause);
-	std::string error;
-	if (!config.script)
-		for (const KeyCode& key : keys)
-			if (!EnterKey(key, &error)) I_Terminate(kExitFailed, error);
+	if (playerKeys) EnterPlayersKeys(keys);
+	if (I_ViewerPaused() && !I_ViewerTarget()) WaitWatching();
 	if (I_PortPaused()) WaitWhilePaused();
 }
 
@@ -234,6 +388,12 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 	I_ResetPort({config.autoPause, config.shotDir, config.settingsPath, config.newSettingsText});
 	I_ResetPads(config.padRepeat, config.fps);
 	const double clock = config.startClock ? *config.startClock : I_TimeOfDay();
+	startedClock = clock;
+	playerKeys = !config.script;
+	if (config.viewer && config.script)
+		I_StartViewer(*config.viewer, config.fps, config.script->end);
+	else
+		I_StopViewer();
 	I_SetClockStart(clock);
 	I_SetFramesPerSecond(config.fps);
 	I_SetFrameCount(0);
@@ -261,6 +421,29 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 	}
 	frameDue = SteadyClock::now();
 	return true;
+}
+
+void I_RunAgain(const ViewerStart& start) {
+	nextScriptKey = 0;
+	busySeconds = 0.0;
+	insideBoundary = false;
+	frameLimit = config.maxFrames;
+	shownView = PortView{};
+	changeWaiting = true;
+	I_StartViewer(start, config.fps, config.script->end);
+	I_SetClockStart(startedClock);
+	I_SetFrameCount(0);
+	I_ResetRandom();
+	I_ClearKeys();
+	I_LeaveGraphicsMode();
+	if (config.calm) I_CalmStart(config.fps);
+	std::string error;
+	// The recording and the digests hold the run that is shown: again from
+	// its start.
+	if (!CloseDigests(&error) || !I_BeginRecording(startedClock, config.fps, &error) || !OpenDigests(&error) ||
+	    !EnterScriptKeys(0, &error))
+		I_Terminate(kExitFailed, error);
+	frameDue = SteadyClock::now();
 }
 
 void I_StopMachine() {
@@ -331,6 +514,7 @@ void I_Terminate(int status, const std::string& message) {
 
 #if !__cpp_exceptions
 void I_SetEndHandler(void (*handler)(const ProgramEnd& end)) { endHandler = handler; }
+void I_SetAgainHandler(void (*handler)(const ViewerStart& start)) { againHandler = handler; }
 #endif
 
 void I_DisplayLost(const std::string& reason) {

@@ -11,6 +11,7 @@
 #include "i_export.h"
 #include "i_gamepad.h"
 #include "i_script.h"
+#include "i_viewer.h"
 #include "vid_backend.h"
 
 // The program's exit statuses.
@@ -41,6 +42,8 @@ struct MachineConfig {
 	std::optional<std::string> digestPath;  // a digest of the picture at every frame
 	std::optional<ExportRequest> exportRequest;  // the run exported to a video
 	bool calm = false;  // the display shows the calm presentation (i_calm.h)
+	// The script is watched: the keyboard steers the viewing (i_viewer.h).
+	std::optional<ViewerStart> viewer;
 	std::optional<std::string> flashReportPath;  // the flash report of what is shown
 	VideoConfig video;
 	bool operator==(const MachineConfig&) const = default;
@@ -77,12 +80,25 @@ void I_BusyTime(double seconds);
 // status into kExitFailed.
 [[noreturn]] void I_Terminate(int status, const std::string& message = {});
 
+// Thrown when the viewer goes back to a frame before the one shown: the
+// game only goes forward, so the run starts again from its first frame
+// and goes there unshown. The program's entry catches it, makes the game
+// as it was at the start, calls I_RunAgain and runs the game again.
+struct RunAgain {
+	ViewerStart start;
+};
+// The machine as it was at the start of the run, with the display as it is
+// (the window stays), the recording begun again and the viewer at start.
+void I_RunAgain(const ViewerStart& start);
+
 #if !__cpp_exceptions
 // Built without exceptions (the page, where catching them would cost nearly
 // every function a wrapper on the way to the frame waits): I_Terminate hands
 // the end to this handler instead of throwing it. The handler must not
 // return.
 void I_SetEndHandler(void (*handler)(const ProgramEnd& end));
+// The same for a run again: the page starts a fresh program for it.
+void I_SetAgainHandler(void (*handler)(const ViewerStart& start));
 #endif
 
 // Ends the program at once from where no exception may pass (the display's

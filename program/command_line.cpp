@@ -255,6 +255,13 @@ void SettleClockAndRate(CommandLine* commandLine, std::string* warning) {
 }
 
 bool ApplyScript(CommandLine* commandLine, std::string* error, std::string* warning) {
+	// A script in a window is watched: the keyboard steers the viewing.
+	MachineConfig& machine = commandLine->machine;
+	if (commandLine->scriptPath && !machine.headless) machine.viewer = commandLine->viewerStart;
+	else if (commandLine->viewerGiven) {
+		*error = "--seek, --paused and --speed steer the watching of a --script in a window";
+		return false;
+	}
 	if (commandLine->scriptPath) {
 		const std::string& path = *commandLine->scriptPath;
 		std::string message;

@@ -22,6 +22,8 @@ struct CommandLine {
 	bool help = false;
 	bool version = false;
 	std::set<const Option*> given;  // on the command line: the file does not override them
+	ViewerStart viewerStart;        // --seek, --paused, --speed
+	bool viewerGiven = false;
 };
 
 // Reads the options (without the program name). On a bad option returns

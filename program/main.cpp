@@ -8,6 +8,7 @@
 #include "i_system.h"
 #include "command_line.h"
 #include "main_sequence.h"
+#include "rules/game_state.h"
 
 #ifndef BRAXOMEL_VERSION
 #define BRAXOMEL_VERSION "unknown"
@@ -66,10 +67,18 @@ int main(int argc, char** argv) {
 	}
 #if __cpp_exceptions
 	ProgramEnd end{kExitDone, {}};
-	try {
-		MainSequence();
-	} catch (const ProgramEnd& ended) {
-		end = ended;
+	for (bool running = true; running;) {
+		try {
+			MainSequence();
+			running = false;
+		} catch (const ProgramEnd& ended) {
+			end = ended;
+			running = false;
+		} catch (const RunAgain& again) {
+			// The viewer went back: the game as a program just started has it.
+			ResetGameState();
+			I_RunAgain(again.start);
+		}
 	}
 	return Finish(end);
 #else

@@ -14,6 +14,7 @@
 #include "i_port.h"
 #include "i_script.h"
 #include "i_text.h"
+#include "i_viewer.h"
 
 namespace {
 
@@ -148,6 +149,36 @@ const Option kOptions[] = {
      .take = [](V v, L line, W) {
 	     line->machine.digestPath = std::string(v.text);
 	     return true;
+     }},
+    {.name = "--seek",
+     .form = Form::kNumber,
+     .value = "F",
+     .low = 1,
+     .high = kMaxFrame,
+     .help = "watching a --script in a window: start at frame F",
+     .take = [](V v, L line, W) {
+	     line->viewerStart.frame = v.number;
+	     line->viewerGiven = true;
+	     return true;
+     }},
+    {.name = "--paused",
+     .form = Form::kFlag,
+     .optionMeans = true,
+     .help = "watching a --script in a window: start paused",
+     .take = [](V, L line, W) {
+	     line->viewerStart.paused = true;
+	     line->viewerGiven = true;
+	     return true;
+     }},
+    {.name = "--speed",
+     .form = Form::kText,
+     .value = "X",
+     .help = "watching a --script in a window: its speed, 1/4, 1/2, 1, 2, 4, 8, 16 or max (as fast as it goes)",
+     .take = [](V v, L line, W why) {
+	     line->viewerGiven = true;
+	     if (I_ViewerSpeedNamed(v.text, &line->viewerStart.speed)) return true;
+	     *why = I_Quoted(v.text) + " is not 1/4, 1/2, 1, 2, 4, 8, 16 or max";
+	     return false;
      }},
     {.name = "--calm",
      .setting = "calm",

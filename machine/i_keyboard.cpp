@@ -39,6 +39,8 @@ uint8_t I_ScanCodeNamed(std::string_view name) {
 	for (const Named& key : kNamed)
 		if (name == key.name) return key.scan;
 	for (int n = 1; n <= Scan::F10 - Scan::F1 + 1; n++)
-		if (name == "F" + std::to_string(n)) return static_cast<uint8_t>(Scan::F1 + n - 1);
+		// Compared in two parts: g++ 12 warns falsely about "F" + string at -O3.
+		if (name.size() > 1 && name[0] == 'F' && name.substr(1) == std::to_string(n))
+			return static_cast<uint8_t>(Scan::F1 + n - 1);
 	return 0;
 }

@@ -10,6 +10,8 @@
 
 bool I_IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+bool I_IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 std::string I_Quoted(std::string_view text) {
 	// Appended piece by piece: g++ 12 warns falsely about "\"" + string.
 	std::string quoted(1, '"');

@@ -1,7 +1,9 @@
 #include "command_line.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
 #include <set>
 
 #include "i_clock.h"
@@ -182,8 +184,10 @@ void ApplySettings(CommandLine* commandLine, std::vector<std::string>* warnings)
 	m.settingsPath = path;
 	m.newSettingsText = NewSettingsText();
 	// The player's own file may well not exist yet; one named by hand should.
-	std::error_code ignored;
-	if (commandLine->configPath && !std::filesystem::exists(path, ignored))
+	// Any other reason it cannot be had (a loop of links, a file in the
+	// way) is the reader's to say, once.
+	struct stat info {};
+	if (commandLine->configPath && stat(path.c_str(), &info) != 0 && errno == ENOENT)
 		warnings->push_back(path + ": no such settings file; the defaults are used, and it is made when "
 		                           "fullscreen is changed");
 	I_ReadSettings(

@@ -233,6 +233,20 @@ TEST_F(Precedence, AConfigFileThatIsMissingIsSaid) {
 	ASSERT_EQ(warnings.size(), 1u);
 	EXPECT_EQ(warnings[0].rfind(dir_ + "/missing.conf: no such settings file", 0), 0u) << warnings[0];
 	EXPECT_EQ(config.fps, 35);
+	// A file that cannot be had for another reason is said once, with that reason.
+	std::filesystem::create_symlink("loop.conf", dir_ + "/loop.conf");
+	const struct {
+		std::string path, reason;
+	} unreachable[] = {
+	    {dir_ + "/loop.conf", "Too many levels of symbolic links"},
+	    {dir_ + "/keys.txt/a.conf", "Not a directory"},
+	    {dir_ + "/" + std::string(300, 'a') + ".conf", "File name too long"},
+	};
+	for (const auto& c : unreachable) {
+		warnings.clear();
+		Settle({"--config", c.path}, &warnings);
+		EXPECT_EQ(warnings, std::vector<std::string>{"cannot read " + c.path + ": " + c.reason});
+	}
 	// The player's own file not being there yet is nothing to say.
 	std::filesystem::remove(PlayersFile());
 	warnings.clear();

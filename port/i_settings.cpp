@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
 
 #include "i_file.h"
@@ -17,7 +16,6 @@ namespace {
 constexpr size_t kMaxLineLength = 1000;
 constexpr size_t kMaxFileBytes = 64 << 10;
 constexpr size_t kMaxWarnings = 10;
-constexpr int kMaxLinkHops = 40;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trimmed(std::string_view text) {
@@ -82,26 +80,6 @@ ReadResult ReadText(const std::string& path, std::string* text, std::string* why
 		return ReadResult::kFailed;
 	}
 	return ReadResult::kRead;
-}
-
-// Where a chain of symbolic links at path ends; path itself when it is none.
-bool FollowLinks(const std::string& path, std::string* target, std::string* why) {
-	std::filesystem::path at = path;
-	std::error_code error;
-	for (int hop = 0; std::filesystem::is_symlink(at, error); hop++) {
-		if (hop == kMaxLinkHops) {
-			*why = std::strerror(ELOOP);
-			return false;
-		}
-		const std::filesystem::path to = std::filesystem::read_symlink(at, error);
-		if (error) {
-			*why = error.message();
-			return false;
-		}
-		at = to.is_absolute() ? to : at.parent_path() / to;
-	}
-	*target = at.string();
-	return true;
 }
 
 // Makes the folders above path that are missing.
@@ -235,7 +213,7 @@ bool I_WriteSetting(const std::string& path, const std::string& key, const std::
 	// The folders first: where one is missing, so is the file, and a file
 	// in a folder's place is named as such.
 	std::string target;
-	if (!FollowLinks(path, &target, &why)) return fail("cannot write " + path + ": " + why);
+	if (!I_FollowLinks(path, &target, &why)) return fail("cannot write " + path + ": " + why);
 	if (!MakeFolders(target, &why)) return fail("cannot write " + target + ": " + why);
 	std::string text;
 	switch (ReadText(target, &text, &why)) {

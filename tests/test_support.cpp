@@ -111,10 +111,7 @@ std::vector<std::string> WithoutDisplay(const std::vector<std::string>& command)
 	return bare;
 }
 
-int RunCommand(const std::vector<std::string>& command, std::string* errorOutput,
-               std::string* standardOutput) {
-	const std::string dir = TempDir("run_program");
-	const std::string outPath = dir + "/stdout", errPath = dir + "/stderr";
+pid_t StartCommand(const std::vector<std::string>& command, const std::string& outPath, const std::string& errPath) {
 	std::vector<std::string> all = command;
 	std::vector<char*> argv;
 	for (std::string& a : all) argv.push_back(a.data());
@@ -127,12 +124,23 @@ int RunCommand(const std::vector<std::string>& command, std::string* errorOutput
 	pid_t pid = 0;
 	const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
 	posix_spawn_file_actions_destroy(&actions);
-	if (spawned != 0) return -1;
+	return spawned == 0 ? pid : -1;
+}
+
+int WaitCommand(pid_t pid) {
 	int status = 0;
-	waitpid(pid, &status, 0);
+	if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int RunCommand(const std::vector<std::string>& command, std::string* errorOutput,
+               std::string* standardOutput) {
+	const std::string dir = TempDir("run_program");
+	const std::string outPath = dir + "/stdout", errPath = dir + "/stderr";
+	const int status = WaitCommand(StartCommand(command, outPath, errPath));
 	if (errorOutput) *errorOutput = ReadFileText(errPath);
 	if (standardOutput) *standardOutput = ReadFileText(outPath);
-	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+	return status;
 }
 
 bool ReadPng(const std::string& path, PngPicture* picture) {

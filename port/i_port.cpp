@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "i_png.h"
@@ -37,8 +39,13 @@ void SaveScreenshot() {
 		std::fprintf(stderr, "braxomel: %s\n", error.c_str());
 		return;
 	}
-	std::printf("%s\n", path.c_str());
-	std::fflush(stdout);
+	// Standard output may be a pipe whose reader has gone: the picture is
+	// saved all the same, so that is said and the game goes on.
+	if (std::printf("%s\n", path.c_str()) < 0 || std::fflush(stdout) != 0) {
+		std::fprintf(stderr, "braxomel: saved %s, but cannot print its path: %s\n", path.c_str(),
+		             std::strerror(errno));
+		std::clearerr(stdout);
+	}
 	savedName = name;
 	savedAt = SteadyClock::now();
 }

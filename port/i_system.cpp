@@ -2,17 +2,16 @@
 // keys from the display or a script, shots, recordings, and the end.
 #include "i_system.h"
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "i_clock.h"
 #include "i_digest.h"
 #include "i_gamepad.h"
 #include "i_keyboard.h"
+#include "i_line_file.h"
 #include "i_png.h"
 #include "i_port.h"
 #include "i_random.h"
@@ -35,7 +34,7 @@ std::vector<bool> shotDone;
 std::vector<std::string> shotFailures;
 std::optional<int64_t> frameLimit;
 std::optional<int64_t> idleLimit;
-std::FILE* digests = nullptr;
+LineFile digests;
 PortView shownView;
 std::string shownTitle;
 volatile std::sig_atomic_t stopSignal = 0;
@@ -71,34 +70,12 @@ void WriteShots(int64_t frame) {
 	}
 }
 
-// One line a frame: the frame and the digest of the picture it shows.
+// One line a frame: the frame and the digest of the picture it shows. A
+// line refused closes the file, so its error is said once.
 bool WriteDigest(int64_t frame, std::string* error) {
-	if (!digests) return true;
-	const std::string line =
-	    std::to_string(frame) + " " + I_DigestText(I_PictureDigest(I_Screen(), I_DacTable())) + "\n";
-	if (std::fputs(line.c_str(), digests) >= 0) return true;
-	*error = "cannot write " + *config.digestPath + ": " + std::strerror(errno);
-	return false;
-}
-
-// Opened, like the recording emptied, only once the display is open.
-bool OpenDigests(std::string* error) {
-	if (!config.digestPath) return true;
-	digests = std::fopen(config.digestPath->c_str(), "w");
-	if (digests) return true;
-	*error = "cannot write " + *config.digestPath + ": " + std::strerror(errno);
-	return false;
-}
-
-bool CloseDigests(std::string* error) {
-	if (!digests) return true;
-	const bool written = std::fflush(digests) == 0 && !std::ferror(digests);
-	const int reason = errno;
-	const bool closed = std::fclose(digests) == 0;
-	digests = nullptr;
-	if (written && closed) return true;
-	*error = "cannot write " + *config.digestPath + ": " + std::strerror(written ? errno : reason);
-	return false;
+	if (digests.fd < 0) return true;
+	return I_WriteLine(&digests, std::to_string(frame) + " " + I_DigestText(I_PictureDigest(I_Screen(), I_DacTable())),
+	                   error);
 }
 
 // Sleeps until the frame is due. A machine that falls behind does not race to
@@ -181,6 +158,10 @@ void I_InstallSignalHandlers() {
 	action.sa_handler = OnStopSignal;
 	sigemptyset(&action.sa_mask);
 	for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+	// A file past its size limit and a pipe whose reader has gone are errors
+	// of the write, said and handled like a full disk, not deaths.
+	action.sa_handler = SIG_IGN;
+	for (const int signal : {SIGPIPE, SIGXFSZ}) sigaction(signal, &action, nullptr);
 }
 
 bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
@@ -205,18 +186,26 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 	I_ResetRandom();
 	I_ClearKeys();
 	I_LeaveGraphicsMode();
+	// The files are opened before the display and emptied only once it is
+	// open, so a start that fails leaves old ones as they were.
 	if (config.recordPath && !I_OpenRecording(*config.recordPath, error)) return false;
+	if (config.digestPath && !I_OpenLineFile(&digests, *config.digestPath, error)) {
+		I_DiscardRecording();
+		return false;
+	}
 	display = config.headless ? &VID_Headless() : &VID_Window();
 	VideoConfig video = config.video;
 	video.padsWithoutFocus = !config.autoPause;
 	video.displayLost = I_DisplayLost;
 	if (!display->open(video, error)) {
 		I_DiscardRecording();
+		I_DiscardLineFile(&digests);
 		display = &VID_Headless();
 		return false;
 	}
-	if (!I_BeginRecording(clock, config.fps, error) || !OpenDigests(error) ||
+	if (!I_BeginRecording(clock, config.fps, error) || !I_EmptyLineFile(&digests, error) ||
 	    (config.script && !EnterScriptKeys(0, error))) {
+		I_DiscardLineFile(&digests);
 		I_StopMachine();
 		return false;
 	}
@@ -227,7 +216,7 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 void I_StopMachine() {
 	I_CloseRecording();
 	std::string ignored;
-	CloseDigests(&ignored);
+	I_CloseLineFile(&digests, &ignored);
 	display->close();
 	display = &VID_Headless();
 }
@@ -269,7 +258,7 @@ void I_Terminate(int status, const std::string& message) {
 	};
 	std::string error;
 	if (!I_FinishRecording(EndFrame(), &error)) failed(error);
-	if (!CloseDigests(&error)) failed(error);
+	if (!I_CloseLineFile(&digests, &error)) failed(error);
 	insideBoundary = false;
 	I_LeaveGraphicsMode();
 	I_StopMachine();

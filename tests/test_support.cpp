@@ -96,13 +96,19 @@ std::vector<std::string> ProgramCommand(const std::vector<std::string>& args) {
 }
 
 std::vector<std::string> WithFileSizeLimit(int kibibytes, const std::vector<std::string>& command) {
-	// With the signal ignored, a write past the limit fails with "File too
-	// large", as a full disk fails with its own reason.
-	std::vector<std::string> limited{"bash", "-c",
-	                                 "trap '' XFSZ; ulimit -f " + std::to_string(kibibytes) + "; exec \"$@\"",
+	// SIGXFSZ is left as it is: the program must not die of it.
+	std::vector<std::string> limited{"bash", "-c", "ulimit -f " + std::to_string(kibibytes) + "; exec \"$@\"",
 	                                 "bash"};
 	limited.insert(limited.end(), command.begin(), command.end());
 	return limited;
+}
+
+std::vector<std::string> WithClosedPipeOut(const std::vector<std::string>& command) {
+	// The process substitution's reader exits at once; waiting for it leaves
+	// standard output a pipe with no reader.
+	std::vector<std::string> piped{"bash", "-c", "exec > >(exit 0); wait $!; exec \"$@\"", "bash"};
+	piped.insert(piped.end(), command.begin(), command.end());
+	return piped;
 }
 
 std::vector<std::string> WithoutDisplay(const std::vector<std::string>& command) {

@@ -41,8 +41,11 @@ pid_t StartCommand(const std::vector<std::string>& command, const std::string& o
 int WaitCommand(pid_t pid);
 // The braxomel program with arguments, as a command.
 std::vector<std::string> ProgramCommand(const std::vector<std::string>& args);
-// A command whose files may not grow past the limit, as on a full disk.
+// A command whose files may not grow past the limit (ulimit -f), as on a
+// full disk.
 std::vector<std::string> WithFileSizeLimit(int kibibytes, const std::vector<std::string>& command);
+// A command whose standard output is a pipe whose reader has gone.
+std::vector<std::string> WithClosedPipeOut(const std::vector<std::string>& command);
 // A command that finds no display to open a window on.
 std::vector<std::string> WithoutDisplay(const std::vector<std::string>& command);
 

@@ -53,6 +53,41 @@ TEST(CommandLineForms, ShortLongAndEqualsFormsAndWhatIsRefused) {
 	}
 }
 
+// Two jobs on one file would destroy one of them (a script emptied for the
+// recording) or mix them into a file no one can read back.
+TEST(CommandLineForms, OneFileForTwoJobsIsRefused) {
+	const std::string dir = TempDir("one_file_two_jobs");
+	std::ofstream(dir + "/keys.txt") << "end 5\n";
+	std::ofstream(dir + "/rec.png") << "";
+	std::filesystem::create_symlink("rec.png", dir + "/link.png");
+	std::filesystem::create_hard_link(dir + "/keys.txt", dir + "/hard.txt");
+	std::filesystem::create_directory(dir + "/sub");
+	const std::string keys = dir + "/keys.txt", fresh = dir + "/new.txt";
+	const struct {
+		std::vector<std::string> args;
+		std::string error;  // empty: accepted
+	} cases[] = {
+	    {{"--script", keys, "--record", keys}, "--script " + keys + " and --record " + keys},
+	    {{"--script", keys, "--frame-digests", dir + "/./keys.txt"}, "--script " + keys + " and --frame-digests"},
+	    {{"--record", dir + "/hard.txt", "--script", keys}, "--script " + keys + " and --record " + dir + "/hard.txt"},
+	    {{"--record", fresh, "--frame-digests", dir + "/sub/../new.txt"}, "--record " + fresh + " and --frame-digests"},
+	    {{"--record", dir + "/rec.png", "--shot", "9:" + dir + "/link.png"}, "--record " + dir + "/rec.png and --shot"},
+	    {{"--shot", "1:" + dir + "/a.png", "--shot", "2:" + dir + "/a.png"}, "--shot " + dir + "/a.png and --shot"},
+	    {{"--record", dir + "/new.png", "--shot", "3:" + dir + "/sub/../new.png"}, "--record " + dir + "/new.png and"},
+	    // A device keeps nothing: any number may write to it.
+	    {{"--record", "/dev/null", "--frame-digests", "/dev/null"}, ""},
+	    {{"--script", keys, "--record", fresh, "--frame-digests", dir + "/sub/new.txt", "--shot", "1:" + dir + "/a.png"},
+	     ""},
+	};
+	for (const auto& c : cases) {
+		const Parsed parsed = Parse(c.args);
+		EXPECT_EQ(parsed.ok, c.error.empty()) << c.args[1];
+		if (c.error.empty()) continue;
+		EXPECT_EQ(parsed.error.rfind(c.error, 0), 0u) << parsed.error;
+		EXPECT_NE(parsed.error.find(" are the same file; each needs a file of its own"), std::string::npos);
+	}
+}
+
 class Precedence : public ::testing::Test {
 protected:
 	void SetUp() override {

@@ -264,6 +264,19 @@ TEST(Refusals, BadPathsAndFramesAreRefusedBeforeAnythingRuns) {
 	EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"plain.txt"}) << "a refused run wrote something";
 }
 
+// A script named as the recording too would be emptied before it is read:
+// nothing runs and the script stays as it was.
+TEST(Refusals, OneFileForTwoJobsIsRefusedBeforeAnythingRuns) {
+	const std::string dir = TempDir("one_file");
+	const std::string script = Write(dir + "/x.txt", ManyKeys());
+	std::string err;
+	EXPECT_EQ(RunProgram({"--headless", "--script", script, "--record", dir + "/./x.txt"}, &err), kUsage);
+	EXPECT_TRUE(Contains(err, "braxomel: --script " + script + " and --record " + dir + "/./x.txt are the same file"))
+	    << err;
+	EXPECT_EQ(ReadFileText(script), ManyKeys());
+	EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"x.txt"});
+}
+
 // Without an end a headless run would compute forever; it stops an hour of
 // game time after its last key and says how to give it an end.
 TEST(HeadlessBound, AnHourAfterTheLastKeyTheRunStops) {

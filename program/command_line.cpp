@@ -254,30 +254,34 @@ void ApplySettings(CommandLine* commandLine, std::vector<std::string>* warnings)
 	I_ReadSettings(
 	    path,
 	    [commandLine](std::string_view key, std::string_view text, std::string* why) {
-		    const Option* option = FindSetting(key);
-		    if (!option) {
-			    *why = "unknown setting \"" + std::string(key) + "\"";
-			    return false;
-		    }
-		    const std::string name(key);
-		    OptionValue value;
-		    if (text.empty()) {
-			    *why = name + " needs a value";
-			    return false;
-		    }
-		    if (!ReadOptionValue(*option, text, Source::kFile, &value, why)) {
-			    *why = name + " " + *why;
-			    return false;
-		    }
-		    // The option given on the command line wins, but a bad line is still said.
-		    if (commandLine->given.count(option)) return true;
-		    if (!option->take(value, commandLine, why)) {
-			    *why = name + " " + *why;
-			    return false;
-		    }
-		    return true;
+		    return TakeSetting(commandLine, key, text, why);
 	    },
 	    warnings);
+}
+
+bool TakeSetting(CommandLine* commandLine, std::string_view key, std::string_view text, std::string* why) {
+	const Option* option = FindSetting(key);
+	if (!option) {
+		*why = "unknown setting \"" + std::string(key) + "\"";
+		return false;
+	}
+	const std::string name(key);
+	OptionValue value;
+	if (text.empty()) {
+		*why = name + " needs a value";
+		return false;
+	}
+	if (!ReadOptionValue(*option, text, Source::kFile, &value, why)) {
+		*why = name + " " + *why;
+		return false;
+	}
+	// The option given on the command line wins, but a bad line is still said.
+	if (commandLine->given.count(option)) return true;
+	if (!option->take(value, commandLine, why)) {
+		*why = name + " " + *why;
+		return false;
+	}
+	return true;
 }
 
 void SettleClockAndRate(CommandLine* commandLine, std::string* warning) {

@@ -25,7 +25,7 @@ test: deps
 	cmake --build build/sanitize -j$(JOBS)
 	cd build/sanitize && $(SANITIZER_ENV) ctest --output-on-failure -j$(JOBS)
 	$(MAKE) --no-print-directory release-check
-	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=15
 
 # The build a user makes: the default configuration, Release, as the README
 # gives it. It must build with no warning at all, and its unit tests pass.
@@ -37,16 +37,35 @@ release-check: deps
 		echo "The default Release build gives the warnings above." >&2; exit 1; fi
 	cd build/release-check && ctest --output-on-failure -j$(JOBS) -E '^(web_|window_|debian_package)'
 
-# Fuzzes the script parser for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600).
-# New inputs it finds go to build/fuzz/corpus; fuzz/corpus holds the seeds.
+# Fuzzes the script parser, the settings file and the command line side by
+# side, each for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600). New inputs they
+# find go to build/fuzz/corpus/NAME, fuzz/corpus/NAME holds the seeds, and
+# each run's output and any crashing input go to build/fuzz/NAME*. A
+# settings file may be as long as the reader's 64 KiB limit and a little
+# more, so that the limit is tried too.
 FUZZ_SECONDS ?= 300
+FUZZ_TARGETS := script settings command_line
+FUZZ_LEN_script := 4096
+FUZZ_LEN_settings := 70000
+FUZZ_LEN_command_line := 4096
 fuzz: deps
 	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
 		-DBRAXOMEL_FUZZ=ON -DBRAXOMEL_TESTS=OFF
-	cmake --build build/fuzz -j$(JOBS) --target script_fuzz
-	mkdir -p build/fuzz/corpus
-	./build/fuzz/script_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=5 \
-		-rss_limit_mb=1024 -dict=fuzz/script.dict -print_final_stats=1 build/fuzz/corpus fuzz/corpus
+	cmake --build build/fuzz -j$(JOBS) --target $(FUZZ_TARGETS:%=%_fuzz)
+	@mkdir -p $(FUZZ_TARGETS:%=build/fuzz/corpus/%)
+	@$(foreach t,$(FUZZ_TARGETS),(./build/fuzz/$(t)_fuzz -max_total_time=$(FUZZ_SECONDS) \
+		-max_len=$(FUZZ_LEN_$(t)) -timeout=5 -rss_limit_mb=1024 -dict=fuzz/$(t).dict \
+		-artifact_prefix=build/fuzz/$(t)- -print_final_stats=1 build/fuzz/corpus/$(t) fuzz/corpus/$(t) \
+		>build/fuzz/$(t).log 2>&1; echo $$? >build/fuzz/$(t).status) &) wait; \
+	status=0; \
+	for t in $(FUZZ_TARGETS); do \
+		if [ "$$(cat build/fuzz/$$t.status)" = 0 ]; then \
+			echo "fuzz $$t: $$(sed -n 's/^stat::number_of_executed_units: //p' build/fuzz/$$t.log) inputs, no fault"; \
+		else \
+			tail -n 40 build/fuzz/$$t.log; echo "fuzz $$t: FAILED (build/fuzz/$$t.log)"; status=1; \
+		fi; \
+	done; \
+	exit $$status
 
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release

@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "i_export_writer.h"
-#include "i_file_beside.h"
+#include "i_file.h"
 
 namespace {
 
@@ -75,7 +75,10 @@ bool I_OpenExport(const ExportConfig& newConfig, std::string* error) {
 		return false;
 	}
 	std::string why;
-	if (!writer->open(config, file.fd, file.temp, &why)) return Fail(why, error);
+	// A writer may open its file again by name (the MP4's index moved to its
+	// front): a nameless file has one through /proc.
+	const std::string name = file.temp.empty() ? "/proc/self/fd/" + std::to_string(file.fd) : file.temp;
+	if (!writer->open(config, file.fd, name, &why)) return Fail(why, error);
 	progress = config.progress && isatty(STDERR_FILENO);
 	started = Clock::now();
 	shownAt = started - kProgressEvery;

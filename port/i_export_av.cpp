@@ -174,7 +174,7 @@ bool Encode(const AVFrame* frame, std::string* why) {
 
 void Close();
 
-bool Open(const ExportConfig& config, int file, const std::string& tempPath, std::string* why) {
+bool Open(const ExportConfig& config, int file, const std::string& path, std::string* why) {
 	Close();
 	av_log_set_callback(KeepLog);
 	fd = file;
@@ -184,7 +184,7 @@ bool Open(const ExportConfig& config, int file, const std::string& tempPath, std
 	                                                              : "webm";
 	// The name is the one the MP4 muxer reads the file back by, to move
 	// its index to the front.
-	if (const int made = avformat_alloc_output_context2(&format, nullptr, muxer, ("file:" + tempPath).c_str());
+	if (const int made = avformat_alloc_output_context2(&format, nullptr, muxer, ("file:" + path).c_str());
 	    made < 0)
 		return Refused(muxer, made, why);
 	auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));

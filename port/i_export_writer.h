@@ -8,10 +8,10 @@
 #include "i_export.h"
 
 struct ExportWriter {
-	// Starts writing to fd, an empty file of its own at tempPath. why says,
-	// without the file's name, what went wrong: the system's reason or the
-	// encoder's.
-	bool (*open)(const ExportConfig& config, int fd, const std::string& tempPath, std::string* why);
+	// Starts writing to fd, an empty file of its own, which path names while
+	// it is written. why says, without the file's name, what went wrong: the
+	// system's reason or the encoder's.
+	bool (*open)(const ExportConfig& config, int fd, const std::string& path, std::string* why);
 	bool (*frame)(const uint8_t* pixels, const DacEntry* palette, std::string* why);
 	// Writes out all that is held back and ends the file.
 	bool (*finish)(std::string* why);

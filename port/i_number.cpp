@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <charconv>
 
+#include "i_text.h"
+
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool AllDigits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), I_IsDigit); }
 
-bool AllDigits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit); }
-
-// Appended piece by piece: g++ 12 warns falsely about "\"" + string.
-std::string NotAWholeNumber(std::string_view text) {
-	std::string why(1, '"');
-	why.append(text);
-	why.append("\" is not a whole number");
-	return why;
-}
+std::string NotAWholeNumber(std::string_view text) { return I_Quoted(text) + " is not a whole number"; }
 
 }  // namespace
 

@@ -4,8 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -54,8 +56,13 @@ void SaveScreenshot() {
 		Note("cannot save " + name + (reason == std::string::npos ? "" : error.substr(reason)));
 		return;
 	}
-	std::printf("%s\n", path.c_str());
-	std::fflush(stdout);
+	// Standard output may be a pipe whose reader has gone: the picture is
+	// saved all the same, so that is said and the game goes on.
+	if (std::printf("%s\n", path.c_str()) < 0 || std::fflush(stdout) != 0) {
+		std::fprintf(stderr, "braxomel: saved %s, but cannot print its path: %s\n", path.c_str(),
+		             std::strerror(errno));
+		std::clearerr(stdout);
+	}
 	savedName = name;
 	Note("saved " + name);
 }

@@ -8,8 +8,9 @@
 
 #include "i_keyboard.h"
 
-// Opens the file without changing it, so a bad path is refused before
-// anything runs and an old recording survives a start that fails.
+// Opens the file without changing it, so a bad path, or a pipe that nothing
+// reads, is refused before anything runs and an old recording survives a
+// start that fails.
 bool I_OpenRecording(const std::string& path, std::string* error);
 // The start failed: the file is left as it was (or removed, when opening it
 // made it).

@@ -12,9 +12,7 @@
 #include "i_script.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
 
 #include "i_clock.h"
@@ -39,8 +37,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"Down", {0, Scan::Down}},
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Fields of one line, with the comment cut off. The line is known to hold
 // only printable characters, spaces and tabs.
 void SplitFields(std::string_view line, std::vector<std::string_view>* fields) {
@@ -52,7 +48,7 @@ void SplitFields(std::string_view line, std::vector<std::string_view>* fields) {
 		const size_t start = i;
 		while (i < line.size() && !I_IsBlank(line[i])) i++;
 		const std::string_view field = line.substr(start, i - start);
-		const bool keyField = fields->size() == 1 && IsDigit((*fields)[0][0]);
+		const bool keyField = fields->size() == 1 && I_IsDigit((*fields)[0][0]);
 		if (field[0] == '#' && !keyField) return;
 		fields->push_back(field);
 	}
@@ -100,7 +96,7 @@ public:
 			return false;
 		}
 		const std::string_view word = fields_[0];
-		if (IsDigit(word[0])) return KeyLine(why);
+		if (I_IsDigit(word[0])) return KeyLine(why);
 		if (word == "clock") return ClockLine(why);
 		if (word == "fps") return FpsLine(why);
 		if (word == "end") return EndLine(why);

@@ -1,15 +1,11 @@
 #include "i_settings.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
 
 #include "i_file.h"
@@ -20,7 +16,6 @@ namespace {
 constexpr size_t kMaxLineLength = 1000;
 constexpr size_t kMaxFileBytes = 64 << 10;
 constexpr size_t kMaxWarnings = 10;
-constexpr int kMaxLinkHops = 40;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trimmed(std::string_view text) {
@@ -85,26 +80,6 @@ ReadResult ReadText(const std::string& path, std::string* text, std::string* why
 		return ReadResult::kFailed;
 	}
 	return ReadResult::kRead;
-}
-
-// Where a chain of symbolic links at path ends; path itself when it is none.
-bool FollowLinks(const std::string& path, std::string* target, std::string* why) {
-	std::filesystem::path at = path;
-	std::error_code error;
-	for (int hop = 0; std::filesystem::is_symlink(at, error); hop++) {
-		if (hop == kMaxLinkHops) {
-			*why = std::strerror(ELOOP);
-			return false;
-		}
-		const std::filesystem::path to = std::filesystem::read_symlink(at, error);
-		if (error) {
-			*why = error.message();
-			return false;
-		}
-		at = to.is_absolute() ? to : at.parent_path() / to;
-	}
-	*target = at.string();
-	return true;
 }
 
 // Makes the folders above path that are missing.
@@ -178,6 +153,16 @@ bool WithSetting(const std::string& text, const std::string& key, const std::str
 	return true;
 }
 
+// The line "key = value" must read back as this setting, and only it.
+bool ReadsBack(const std::string& key, const std::string& value, std::string* why) {
+	const std::string line = key + " = " + value;
+	LineParts parts;
+	if (!SplitLine(line, &parts, why)) return false;
+	if (parts.key == key && parts.value == value && !value.empty()) return true;
+	*why = "bad setting " + I_Quoted(line);
+	return false;
+}
+
 // A trailing slash would double in the path shown to the player.
 std::string Under(std::string folder, const char* rest) {
 	while (!folder.empty() && folder.back() == '/') folder.pop_back();
@@ -220,6 +205,21 @@ void I_ReadSettings(const std::string& path, const SettingTaker& take, std::vect
 	if (warnings) warnings->push_back("cannot read " + path + ": " + why);
 }
 
+bool I_SettingInText(const std::string& text, const std::string& key, const std::string& value,
+                     std::string* updated, std::string* why) {
+	if (!ReadsBack(key, value, why)) return false;
+	if (!WithSetting(text, key, value, updated)) {
+		*why = "the line for " + key + " would be longer than " + std::to_string(kMaxLineLength) + " characters";
+		return false;
+	}
+	// What the reader would refuse is never written: every setting would be lost.
+	if (updated->size() > kMaxFileBytes) {
+		*why = "it would grow past 64 KiB, the most a settings file may hold";
+		return false;
+	}
+	return true;
+}
+
 bool I_WriteSetting(const std::string& path, const std::string& key, const std::string& value,
                     const std::string& newFile, std::string* error) {
 	const auto fail = [&](const std::string& message) {
@@ -227,18 +227,13 @@ bool I_WriteSetting(const std::string& path, const std::string& key, const std::
 		return false;
 	};
 	if (path.empty()) return fail("cannot write the settings: there is no settings file (no HOME)");
-	// The line written must read back as this setting, and only it.
-	const std::string newLine = key + " = " + value;
-	LineParts parts;
 	std::string why;
-	if (!SplitLine(newLine, &parts, &why)) return fail("cannot write " + path + ": " + why);
-	if (parts.key != key || parts.value != value || value.empty())
-		return fail("cannot write " + path + ": bad setting " + I_Quoted(newLine));
+	if (!ReadsBack(key, value, &why)) return fail("cannot write " + path + ": " + why);
 
 	// The folders first: where one is missing, so is the file, and a file
 	// in a folder's place is named as such.
 	std::string target;
-	if (!FollowLinks(path, &target, &why)) return fail("cannot write " + path + ": " + why);
+	if (!I_FollowLinks(path, &target, &why)) return fail("cannot write " + path + ": " + why);
 	if (!MakeFolders(target, &why)) return fail("cannot write " + target + ": " + why);
 	std::string text;
 	switch (ReadText(target, &text, &why)) {
@@ -247,12 +242,7 @@ bool I_WriteSetting(const std::string& path, const std::string& key, const std::
 	case ReadResult::kFailed: return fail("cannot read " + target + ": " + why);
 	}
 	std::string updated;
-	if (!WithSetting(text, key, value, &updated))
-		return fail("cannot write " + target + ": the line for " + key + " would be longer than " +
-		            std::to_string(kMaxLineLength) + " characters");
-	// What the reader would refuse is never written: every setting would be lost.
-	if (updated.size() > kMaxFileBytes)
-		return fail("cannot write " + target + ": it would grow past 64 KiB, the most a settings file may hold");
+	if (!I_SettingInText(text, key, value, &updated, &why)) return fail("cannot write " + target + ": " + why);
 	if (updated == text) return true;
 	std::string written;
 	if (!I_WriteFileAtomically(target, updated.data(), updated.size(), &written)) return fail(written);

@@ -83,3 +83,9 @@ void I_ReadSettings(const std::string& path, const SettingTaker& take, std::vect
 // for a line that would not read back as that setting.
 bool I_WriteSetting(const std::string& path, const std::string& key, const std::string& value,
                     const std::string& newFile, std::string* error);
+
+// The text step of I_WriteSetting: the file's text with key set to value,
+// touching no file. False with why, the part of the message after "cannot
+// write PATH: ".
+bool I_SettingInText(const std::string& text, const std::string& key, const std::string& value,
+                     std::string* updated, std::string* why);

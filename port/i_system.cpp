@@ -18,6 +18,7 @@
 #include "i_flash.h"
 #include "i_gamepad.h"
 #include "i_keyboard.h"
+#include "i_line_file.h"
 #include "i_png.h"
 #include "i_port.h"
 #include "i_random.h"
@@ -41,7 +42,7 @@ std::vector<bool> shotDone;
 std::vector<std::string> shotFailures;
 std::optional<int64_t> frameLimit;
 std::optional<int64_t> idleLimit;
-std::FILE* digests = nullptr;
+LineFile digests;
 PortView shownView;
 std::string shownTitle;
 volatile std::sig_atomic_t stopSignal = 0;
@@ -92,34 +93,12 @@ void WriteShots(int64_t frame) {
 	}
 }
 
-// One line a frame: the frame and the digest of the picture it shows.
+// One line a frame: the frame and the digest of the picture it shows. A
+// line refused closes the file, so its error is said once.
 bool WriteDigest(int64_t frame, std::string* error) {
-	if (!digests) return true;
-	const std::string line =
-	    std::to_string(frame) + " " + I_DigestText(I_PictureDigest(I_Screen(), I_DacTable())) + "\n";
-	if (std::fputs(line.c_str(), digests) >= 0) return true;
-	*error = "cannot write " + *config.digestPath + ": " + std::strerror(errno);
-	return false;
-}
-
-// Opened, like the recording emptied, only once the display is open.
-bool OpenDigests(std::string* error) {
-	if (!config.digestPath) return true;
-	digests = std::fopen(config.digestPath->c_str(), "w");
-	if (digests) return true;
-	*error = "cannot write " + *config.digestPath + ": " + std::strerror(errno);
-	return false;
-}
-
-bool CloseDigests(std::string* error) {
-	if (!digests) return true;
-	const bool written = std::fflush(digests) == 0 && !std::ferror(digests);
-	const int reason = errno;
-	const bool closed = std::fclose(digests) == 0;
-	digests = nullptr;
-	if (written && closed) return true;
-	*error = "cannot write " + *config.digestPath + ": " + std::strerror(written ? errno : reason);
-	return false;
+	if (digests.fd < 0) return true;
+	return I_WriteLine(&digests, std::to_string(frame) + " " + I_DigestText(I_PictureDigest(I_Screen(), I_DacTable())),
+	                   error);
 }
 
 // The export's last frame, when one is known before the run.
@@ -370,6 +349,10 @@ void I_InstallSignalHandlers() {
 	action.sa_handler = OnStopSignal;
 	sigemptyset(&action.sa_mask);
 	for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+	// A file past its size limit and a pipe whose reader has gone are errors
+	// of the write, said and handled like a full disk, not deaths.
+	action.sa_handler = SIG_IGN;
+	for (const int signal : {SIGPIPE, SIGXFSZ}) sigaction(signal, &action, nullptr);
 }
 
 bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
@@ -403,19 +386,27 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 	if (config.flashReportPath && !I_FlashReportWritable(*config.flashReportPath, error)) return false;
 	if (config.calm) I_CalmStart(config.fps);
 	if (config.flashReportPath) I_FlashStart(config.fps);
+	// The files are opened before the display and emptied only once it is
+	// open, so a start that fails leaves old ones as they were.
 	if (config.recordPath && !I_OpenRecording(*config.recordPath, error)) return false;
+	if (config.digestPath && !I_OpenLineFile(&digests, *config.digestPath, error)) {
+		I_DiscardRecording();
+		return false;
+	}
 	display = config.headless ? &VID_Headless() : &VID_Window();
 	VideoConfig video = config.video;
 	video.padsWithoutFocus = !config.autoPause;
 	video.displayLost = I_DisplayLost;
 	if (!display->open(video, error)) {
 		I_DiscardRecording();
+		I_DiscardLineFile(&digests);
 		display = &VID_Headless();
 		return false;
 	}
-	if (!I_BeginRecording(clock, config.fps, error) || !OpenDigests(error) ||
+	if (!I_BeginRecording(clock, config.fps, error) || !I_EmptyLineFile(&digests, error) ||
 	    (config.exportRequest && !I_StartRunExport(*config.exportRequest, config.fps, KnownLastFrame(), error)) ||
 	    (config.script && !EnterScriptKeys(0, error))) {
+		I_DiscardLineFile(&digests);
 		I_StopMachine();
 		return false;
 	}
@@ -440,7 +431,7 @@ void I_RunAgain(const ViewerStart& start) {
 	std::string error;
 	// The recording and the digests hold the run that is shown: again from
 	// its start.
-	if (!CloseDigests(&error) || !I_BeginRecording(startedClock, config.fps, &error) || !OpenDigests(&error) ||
+	if (!I_BeginRecording(startedClock, config.fps, &error) || !I_EmptyLineFile(&digests, &error) ||
 	    !EnterScriptKeys(0, &error))
 		I_Terminate(kExitFailed, error);
 	frameDue = SteadyClock::now();
@@ -450,7 +441,7 @@ void I_StopMachine() {
 	I_FinishPort();
 	I_CloseRecording();
 	std::string ignored;
-	CloseDigests(&ignored);
+	I_CloseLineFile(&digests, &ignored);
 	I_AbandonExport();
 	display->close();
 	display = &VID_Headless();
@@ -498,7 +489,7 @@ void I_Terminate(int status, const std::string& message) {
 	};
 	std::string error;
 	if (!I_FinishRecording(EndFrame(), &error)) failed(error);
-	if (!CloseDigests(&error)) failed(error);
+	if (!I_CloseLineFile(&digests, &error)) failed(error);
 	if (!I_EndRunExport(end.status, stopSignal, I_FrameCount(), &error)) failed(error);
 	if (!WriteFlashReport(&error)) failed(error);
 	insideBoundary = false;

@@ -10,6 +10,8 @@
 
 bool I_IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+bool I_IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 std::string I_Quoted(std::string_view text) {
 	// Appended piece by piece: g++ 12 warns falsely about "\"" + string.
 	std::string quoted(1, '"');
@@ -20,13 +22,19 @@ std::string I_Quoted(std::string_view text) {
 
 std::string I_LineFault(std::string_view line, size_t maxLength, bool nonAscii) {
 	if (line.size() > maxLength) return "line is longer than " + std::to_string(maxLength) + " characters";
+	// The byte is formatted only once it is at fault: every line of a long
+	// script passes through here.
+	const auto hex = [](unsigned char byte) {
+		char text[8];
+		std::snprintf(text, sizeof text, "0x%02X", byte);
+		return std::string(text);
+	};
 	for (const char c : line) {
 		const auto byte = static_cast<unsigned char>(c);
-		char hex[8];
-		std::snprintf(hex, sizeof hex, "0x%02X", byte);
+		if (byte >= 0x20 && byte < 0x7F) continue;
 		if (byte == 0) return "NUL byte";
-		if (byte >= 0x80 && !nonAscii) return std::string("non-ASCII byte ") + hex;
-		if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return std::string("control character ") + hex;
+		if (byte >= 0x80 && !nonAscii) return "non-ASCII byte " + hex(byte);
+		if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return "control character " + hex(byte);
 	}
 	return {};
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 bool I_IsBlank(char c);  // a space or a tab
+bool I_IsDigit(char c);  // 0 to 9
 
 // The text in double quotes, for messages.
 std::string I_Quoted(std::string_view text);

@@ -1,11 +1,17 @@
 #include "command_line.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "i_clock.h"
 #include "i_export.h"
+#include "i_file.h"
 #include "i_script.h"
 #include "i_settings.h"
 #include "i_text.h"
@@ -41,6 +47,65 @@ bool ApplyOption(const Option& option, const std::string& text, CommandLine* out
 		return false;
 	}
 	out->given.insert(&option);
+	return true;
+}
+
+// A file an option names, for one job.
+struct NamedFile {
+	const char* option;
+	std::string path;
+};
+
+// Every file the run reads or writes by name: each may do one job only.
+std::vector<NamedFile> FilesNamed(const CommandLine& line) {
+	std::vector<NamedFile> files;
+	if (line.scriptPath) files.push_back({"--script", *line.scriptPath});
+	if (line.machine.recordPath) files.push_back({"--record", *line.machine.recordPath});
+	if (line.machine.digestPath) files.push_back({"--frame-digests", *line.machine.digestPath});
+	for (const ShotRequest& shot : line.machine.shots) files.push_back({"--shot", shot.path});
+	if (line.machine.exportRequest) files.push_back({"--export", line.machine.exportRequest->path});
+	if (line.machine.flashReportPath) files.push_back({"--flash-report", *line.machine.flashReportPath});
+	return files;
+}
+
+// Where a file that does not exist yet will be: its links followed, its
+// folders resolved, so that "a" and "./a" are one.
+std::filesystem::path Whereabouts(const std::string& path) {
+	std::string target = path, why;
+	if (!I_FollowLinks(path, &target, &why)) target = path;
+	std::error_code error;
+	std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
+	if (error) resolved = std::filesystem::absolute(target, error).lexically_normal();
+	return error || resolved.empty() ? std::filesystem::path(path) : resolved;
+}
+
+// Which file a path names: its device and inode where it exists, else
+// where it will be.
+using FileIdentity = std::tuple<dev_t, ino_t, std::string>;
+
+// A script read from the file a recording empties, or two writers on one
+// file, would destroy work or mix into a file no one can read back. A
+// character device (/dev/null, a terminal) keeps nothing, so any number of
+// jobs may share it. Each path is looked up once: a run may ask for
+// thousands of shots.
+bool EachFileOneJob(const std::vector<NamedFile>& files, std::string* error) {
+	std::map<FileIdentity, size_t> seen;
+	for (size_t i = 0; i < files.size(); i++) {
+		struct stat info {};
+		FileIdentity identity;
+		if (stat(files[i].path.c_str(), &info) != 0)
+			identity = {0, 0, Whereabouts(files[i].path).string()};
+		else if (S_ISCHR(info.st_mode))
+			continue;
+		else
+			identity = {info.st_dev, info.st_ino, ""};
+		const auto [at, isNew] = seen.emplace(identity, i);
+		if (isNew) continue;
+		const NamedFile& first = files[at->second];
+		*error = std::string(first.option) + " " + first.path + " and " + files[i].option + " " + files[i].path +
+		         " are the same file; each needs a file of its own";
+		return false;
+	}
 	return true;
 }
 
@@ -193,7 +258,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
 		*error = "--config and --no-config contradict each other";
 		return false;
 	}
-	return SettleExport(out, error);
+	return SettleExport(out, error) && EachFileOneJob(FilesNamed(*out), error);
 }
 
 void ApplySettings(CommandLine* commandLine, std::vector<std::string>* warnings) {
@@ -204,37 +269,43 @@ void ApplySettings(CommandLine* commandLine, std::vector<std::string>* warnings)
 	m.settingsPath = path;
 	m.newSettingsText = NewSettingsText();
 	// The player's own file may well not exist yet; one named by hand should.
-	std::error_code ignored;
-	if (commandLine->configPath && !std::filesystem::exists(path, ignored))
+	// Any other reason it cannot be had (a loop of links, a file in the
+	// way) is the reader's to say, once.
+	struct stat info {};
+	if (commandLine->configPath && stat(path.c_str(), &info) != 0 && errno == ENOENT)
 		warnings->push_back(path + ": no such settings file; the defaults are used, and it is made when "
 		                           "fullscreen is changed");
 	I_ReadSettings(
 	    path,
 	    [commandLine](std::string_view key, std::string_view text, std::string* why) {
-		    const Option* option = FindSetting(key);
-		    if (!option) {
-			    *why = "unknown setting " + I_Quoted(key);
-			    return false;
-		    }
-		    const std::string name(key);
-		    OptionValue value;
-		    if (text.empty()) {
-			    *why = name + " needs a value";
-			    return false;
-		    }
-		    if (!ReadOptionValue(*option, text, Source::kFile, &value, why)) {
-			    *why = name + " " + *why;
-			    return false;
-		    }
-		    // The option given on the command line wins, but a bad line is still said.
-		    if (commandLine->given.count(option)) return true;
-		    if (!option->take(value, commandLine, why)) {
-			    *why = name + " " + *why;
-			    return false;
-		    }
-		    return true;
+		    return TakeSetting(commandLine, key, text, why);
 	    },
 	    warnings);
+}
+
+bool TakeSetting(CommandLine* commandLine, std::string_view key, std::string_view text, std::string* why) {
+	const Option* option = FindSetting(key);
+	if (!option) {
+		*why = "unknown setting " + I_Quoted(key);
+		return false;
+	}
+	const std::string name(key);
+	OptionValue value;
+	if (text.empty()) {
+		*why = name + " needs a value";
+		return false;
+	}
+	if (!ReadOptionValue(*option, text, Source::kFile, &value, why)) {
+		*why = name + " " + *why;
+		return false;
+	}
+	// The option given on the command line wins, but a bad line is still said.
+	if (commandLine->given.count(option)) return true;
+	if (!option->take(value, commandLine, why)) {
+		*why = name + " " + *why;
+		return false;
+	}
+	return true;
 }
 
 void SettleClockAndRate(CommandLine* commandLine, std::string* warning) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "i_system.h"
@@ -27,7 +28,9 @@ struct CommandLine {
 };
 
 // Reads the options (without the program name). On a bad option returns
-// false with a message that names it.
+// false with a message that names it; so too when two options name one file
+// (--script, --record, --frame-digests, each --shot), which only one job
+// may have.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error);
 
 // Loads the script named on the command line and settles the clock and the
@@ -40,6 +43,9 @@ bool ApplyScript(CommandLine* commandLine, std::string* error, std::string* warn
 // --no-config) under the options: an option wins over the file. Each bad
 // line of the file adds a warning; a setting never stops the game.
 void ApplySettings(CommandLine* commandLine, std::vector<std::string>* warnings);
+// One line of the settings file, through the table: false with why
+// ("fps \"fast\" is not a whole number", "unknown setting \"colour\"").
+bool TakeSetting(CommandLine* commandLine, std::string_view key, std::string_view text, std::string* why);
 
 // The clock and the rate of a run: an option wins over the script's own
 // line, which wins over the settings file's rate and then the default (the

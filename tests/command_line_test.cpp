@@ -59,6 +59,41 @@ TEST(CommandLineForms, ShortLongAndEqualsFormsAndWhatIsRefused) {
 	}
 }
 
+// Two jobs on one file would destroy one of them (a script emptied for the
+// recording) or mix them into a file no one can read back.
+TEST(CommandLineForms, OneFileForTwoJobsIsRefused) {
+	const std::string dir = TempDir("one_file_two_jobs");
+	std::ofstream(dir + "/keys.txt") << "end 5\n";
+	std::ofstream(dir + "/rec.png") << "";
+	std::filesystem::create_symlink("rec.png", dir + "/link.png");
+	std::filesystem::create_hard_link(dir + "/keys.txt", dir + "/hard.txt");
+	std::filesystem::create_directory(dir + "/sub");
+	const std::string keys = dir + "/keys.txt", fresh = dir + "/new.txt";
+	const struct {
+		std::vector<std::string> args;
+		std::string error;  // empty: accepted
+	} cases[] = {
+	    {{"--script", keys, "--record", keys}, "--script " + keys + " and --record " + keys},
+	    {{"--script", keys, "--frame-digests", dir + "/./keys.txt"}, "--script " + keys + " and --frame-digests"},
+	    {{"--record", dir + "/hard.txt", "--script", keys}, "--script " + keys + " and --record " + dir + "/hard.txt"},
+	    {{"--record", fresh, "--frame-digests", dir + "/sub/../new.txt"}, "--record " + fresh + " and --frame-digests"},
+	    {{"--record", dir + "/rec.png", "--shot", "9:" + dir + "/link.png"}, "--record " + dir + "/rec.png and --shot"},
+	    {{"--shot", "1:" + dir + "/a.png", "--shot", "2:" + dir + "/a.png"}, "--shot " + dir + "/a.png and --shot"},
+	    {{"--record", dir + "/new.png", "--shot", "3:" + dir + "/sub/../new.png"}, "--record " + dir + "/new.png and"},
+	    // A device keeps nothing: any number may write to it.
+	    {{"--record", "/dev/null", "--frame-digests", "/dev/null"}, ""},
+	    {{"--script", keys, "--record", fresh, "--frame-digests", dir + "/sub/new.txt", "--shot", "1:" + dir + "/a.png"},
+	     ""},
+	};
+	for (const auto& c : cases) {
+		const Parsed parsed = Parse(c.args);
+		EXPECT_EQ(parsed.ok, c.error.empty()) << c.args[1];
+		if (c.error.empty()) continue;
+		EXPECT_EQ(parsed.error.rfind(c.error, 0), 0u) << parsed.error;
+		EXPECT_NE(parsed.error.find(" are the same file; each needs a file of its own"), std::string::npos);
+	}
+}
+
 class Precedence : public ::testing::Test {
 protected:
 	void SetUp() override {
@@ -239,6 +274,20 @@ TEST_F(Precedence, AConfigFileThatIsMissingIsSaid) {
 	ASSERT_EQ(warnings.size(), 1u);
 	EXPECT_EQ(warnings[0].rfind(dir_ + "/missing.conf: no such settings file", 0), 0u) << warnings[0];
 	EXPECT_EQ(config.fps, 35);
+	// A file that cannot be had for another reason is said once, with that reason.
+	std::filesystem::create_symlink("loop.conf", dir_ + "/loop.conf");
+	const struct {
+		std::string path, reason;
+	} unreachable[] = {
+	    {dir_ + "/loop.conf", "Too many levels of symbolic links"},
+	    {dir_ + "/keys.txt/a.conf", "Not a directory"},
+	    {dir_ + "/" + std::string(300, 'a') + ".conf", "File name too long"},
+	};
+	for (const auto& c : unreachable) {
+		warnings.clear();
+		Settle({"--config", c.path}, &warnings);
+		EXPECT_EQ(warnings, std::vector<std::string>{"cannot read " + c.path + ": " + c.reason});
+	}
 	// The player's own file not being there yet is nothing to say.
 	std::filesystem::remove(PlayersFile());
 	warnings.clear();

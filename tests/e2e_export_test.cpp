@@ -283,10 +283,19 @@ TEST(ExportFailures, ASignalStopsTheExportAndLeavesNothing) {
 	pid_t pid = 0;
 	ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
 	posix_spawn_file_actions_destroy(&actions);
-	// Waits until the export has begun: its temporary file is there.
+	// Waits until the export has begun: the program holds its file open (a
+	// nameless one, which shows in the folder only once it is whole).
+	const auto writing = [&] {
+		std::error_code ignored;
+		for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored)) {
+			const std::string target = std::filesystem::read_symlink(fd.path(), ignored).string();
+			if (target.rfind(dir + "/", 0) == 0) return true;
+		}
+		return false;
+	};
 	int status = 0;
 	bool running = true;
-	while (FilesIn(dir).empty() && (running = waitpid(pid, &status, WNOHANG) == 0))
+	while (!writing() && (running = waitpid(pid, &status, WNOHANG) == 0))
 		std::this_thread::sleep_for(std::chrono::milliseconds(5));
 	ASSERT_TRUE(running) << "the export ended before it could be stopped";
 	kill(pid, SIGINT);

@@ -3,8 +3,16 @@
 // lost or left half-written.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "test_support.h"
 
@@ -18,6 +26,18 @@ std::string Write(const std::string& path, const std::string& text) {
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+size_t Count(const std::string& text, const std::string& part) {
+	size_t count = 0;
+	for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) count++;
+	return count;
+}
+
+// A file of whole lines that ends with "end N" (a finished recording).
+bool Finished(const std::string& text) {
+	const size_t last = text.rfind('\n', text.size() - 2);
+	return !text.empty() && text.back() == '\n' && text.compare(last + 1, 4, "end ") == 0;
+}
 
 // The files in a directory, by name.
 std::vector<std::string> FilesIn(const std::string& dir) {
@@ -58,6 +78,120 @@ TEST(RecordingFailures, AFileThatCannotGrowEndsTheRunAtThatLine) {
 	EXPECT_LE(text.size(), 1024u);
 	EXPECT_EQ(text.back(), '\n') << text;
 	EXPECT_EQ(text.rfind("clock 1000\nfps 35\n", 0), 0u);
+}
+
+// The file-size limit's signal kills nothing: the write fails with its
+// reason, said once, the file keeps whole lines and the other file is
+// finished.
+TEST(RecordingFailures, AFileThatCannotGrowIsSaidOnceAndTheOtherIsFinished) {
+	const std::string dir = TempDir("digests_limit");
+	const std::string script = Write(dir + "/keys.txt", "clock 1000\n0 Enter\nend 520\n");
+	const std::string digests = dir + "/digests.txt", recording = dir + "/rec.txt";
+	std::string err;
+	EXPECT_EQ(RunCommand(WithFileSizeLimit(1, ProgramCommand({"--headless", "--script", script, "--record", recording,
+	                                                          "--frame-digests", digests})),
+	                     &err),
+	          kFailed);
+	EXPECT_EQ(Count(err, "cannot write " + digests + ": File too large"), 1u) << err;
+	const std::string lines = ReadFileText(digests);
+	ASSERT_FALSE(lines.empty());
+	EXPECT_LE(lines.size(), 1024u);
+	EXPECT_EQ(lines.back(), '\n');
+	EXPECT_EQ(lines.rfind("1 ", 0), 0u);
+	EXPECT_TRUE(Finished(ReadFileText(recording))) << ReadFileText(recording);
+}
+
+// A pipe whose reader has gone kills nothing either: the digests written
+// into one end the run with the reason and the recording is finished; a
+// recording into one fails at its first line, so nothing runs and the
+// digests' new file goes again.
+TEST(RecordingFailures, APipeWithNoReaderEndsTheRunWithItsReason) {
+	const std::string dir = TempDir("record_pipe");
+	const std::string script = Write(dir + "/keys.txt", ManyKeys());
+	const std::string file = dir + "/file.txt";
+	for (const bool recordIntoThePipe : {true, false}) {
+		SCOPED_TRACE(recordIntoThePipe);
+		std::filesystem::remove(file);
+		const std::string recording = recordIntoThePipe ? "/dev/stdout" : file;
+		const std::string digests = recordIntoThePipe ? file : "/dev/stdout";
+		std::string err;
+		EXPECT_EQ(RunCommand(WithClosedPipeOut(ProgramCommand({"--headless", "--script", script, "--record", recording,
+		                                                       "--frame-digests", digests})),
+		                     &err),
+		          kFailed);
+		EXPECT_EQ(Count(err, "cannot write /dev/stdout: Broken pipe"), 1u) << err;
+		const std::string text = ReadFileText(file);
+		if (recordIntoThePipe)
+			EXPECT_FALSE(std::filesystem::exists(file));
+		else
+			EXPECT_TRUE(Finished(text)) << text;
+	}
+}
+
+// A pipe (FIFO) that nothing reads is refused at once rather than waited on;
+// one with a reader gets the whole recording.
+TEST(RecordingFailures, APipeThatNothingReadsIsRefusedAtTheStart) {
+	const std::string dir = TempDir("record_fifo");
+	const std::string fifo = dir + "/fifo";
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+	const std::string script = Write(dir + "/keys.txt", "clock 1000\nend 10\n");
+	for (const char* option : {"--record", "--frame-digests"}) {
+		std::string err;
+		// A program that waits for a reader fails here (status 124) instead of hanging the suite.
+		std::vector<std::string> command = ProgramCommand({"--headless", "--script", script, option, fifo});
+		command.insert(command.begin(), {"timeout", "60"});
+		EXPECT_EQ(RunCommand(command, &err), kFailed);
+		EXPECT_EQ(err, "braxomel: cannot write " + fifo + ": nothing is reading the pipe\n");
+	}
+	const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	ASSERT_GE(reader, 0);
+	std::string err;
+	EXPECT_EQ(RunProgram({"--headless", "--script", script, "--record", fifo}, &err), kDone) << err;
+	char text[256];
+	const ssize_t got = read(reader, text, sizeof text);
+	close(reader);
+	EXPECT_EQ(std::string(text, got > 0 ? static_cast<size_t>(got) : 0), "clock 1000\nfps 35\nend 10\n");
+}
+
+// SIGTERM that comes while a write waits on a slow reader still ends the
+// run as asked: status 0, every frame's digest to the last, and the
+// recording finished at that frame.
+TEST(RecordingFailures, ASignalDuringAWaitingWriteEndsTheRunAsAsked) {
+	const std::string dir = TempDir("record_signal");
+	const std::string fifo = dir + "/digests", recording = dir + "/rec.txt";
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+	// The test's own writer keeps the reads waiting for the program's lines
+	// rather than finding no writer yet.
+	const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	ASSERT_GE(reader, 0);
+	const int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+	ASSERT_GE(writer, 0);
+	ASSERT_EQ(fcntl(reader, F_SETFL, O_RDONLY), 0);
+	const std::string script = Write(dir + "/keys.txt", "clock 1000\n0 Enter\n");
+	const pid_t pid = StartCommand(
+	    ProgramCommand({"--headless", "--script", script, "--record", recording, "--frame-digests", fifo}));
+	ASSERT_GT(pid, 0);
+	// The signal comes once the pipe is full and the program waits in its write.
+	const int capacity = fcntl(reader, F_GETPIPE_SZ);
+	const std::string waitingInWrite = std::to_string(SYS_write) + " ";
+	int held = 0;
+	while (ioctl(reader, FIONREAD, &held) == 0 &&
+	       (held < capacity / 2 ||
+	        ReadFileText("/proc/" + std::to_string(pid) + "/syscall").rfind(waitingInWrite, 0) != 0))
+		std::this_thread::yield();
+	EXPECT_EQ(kill(pid, SIGTERM), 0);
+	close(writer);  // the program's end now ends the reads
+	std::string digests;
+	char chunk[4096];
+	for (ssize_t got; (got = read(reader, chunk, sizeof chunk)) > 0;) digests.append(chunk, static_cast<size_t>(got));
+	close(reader);
+	EXPECT_EQ(WaitCommand(pid), kDone);
+	ASSERT_GE(digests.size(), static_cast<size_t>(capacity / 2));
+	const std::string text = ReadFileText(recording);
+	ASSERT_TRUE(Finished(text)) << text;
+	const std::string end = text.substr(text.rfind("end ") + 4);
+	const size_t lastLine = digests.rfind('\n', digests.size() - 2) + 1;
+	EXPECT_EQ(digests.substr(lastLine, digests.find(' ', lastLine) - lastLine) + "\n", end);
 }
 
 TEST(RecordingFailures, OpeningNamesTheReason) {
@@ -128,6 +262,19 @@ TEST(Refusals, BadPathsAndFramesAreRefusedBeforeAnythingRuns) {
 		EXPECT_TRUE(Contains(err, c.message)) << err;
 	}
 	EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"plain.txt"}) << "a refused run wrote something";
+}
+
+// A script named as the recording too would be emptied before it is read:
+// nothing runs and the script stays as it was.
+TEST(Refusals, OneFileForTwoJobsIsRefusedBeforeAnythingRuns) {
+	const std::string dir = TempDir("one_file");
+	const std::string script = Write(dir + "/x.txt", ManyKeys());
+	std::string err;
+	EXPECT_EQ(RunProgram({"--headless", "--script", script, "--record", dir + "/./x.txt"}, &err), kUsage);
+	EXPECT_TRUE(Contains(err, "braxomel: --script " + script + " and --record " + dir + "/./x.txt are the same file"))
+	    << err;
+	EXPECT_EQ(ReadFileText(script), ManyKeys());
+	EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"x.txt"});
 }
 
 // Without an end a headless run would compute forever; it stops an hour of

@@ -96,13 +96,19 @@ std::vector<std::string> ProgramCommand(const std::vector<std::string>& args) {
 }
 
 std::vector<std::string> WithFileSizeLimit(int kibibytes, const std::vector<std::string>& command) {
-	// With the signal ignored, a write past the limit fails with "File too
-	// large", as a full disk fails with its own reason.
-	std::vector<std::string> limited{"bash", "-c",
-	                                 "trap '' XFSZ; ulimit -f " + std::to_string(kibibytes) + "; exec \"$@\"",
+	// SIGXFSZ is left as it is: the program must not die of it.
+	std::vector<std::string> limited{"bash", "-c", "ulimit -f " + std::to_string(kibibytes) + "; exec \"$@\"",
 	                                 "bash"};
 	limited.insert(limited.end(), command.begin(), command.end());
 	return limited;
+}
+
+std::vector<std::string> WithClosedPipeOut(const std::vector<std::string>& command) {
+	// The process substitution's reader exits at once; waiting for it leaves
+	// standard output a pipe with no reader.
+	std::vector<std::string> piped{"bash", "-c", "exec > >(exit 0); wait $!; exec \"$@\"", "bash"};
+	piped.insert(piped.end(), command.begin(), command.end());
+	return piped;
 }
 
 std::vector<std::string> WithoutDisplay(const std::vector<std::string>& command) {
@@ -111,10 +117,7 @@ std::vector<std::string> WithoutDisplay(const std::vector<std::string>& command)
 	return bare;
 }
 
-int RunCommand(const std::vector<std::string>& command, std::string* errorOutput,
-               std::string* standardOutput) {
-	const std::string dir = TempDir("run_program");
-	const std::string outPath = dir + "/stdout", errPath = dir + "/stderr";
+pid_t StartCommand(const std::vector<std::string>& command, const std::string& outPath, const std::string& errPath) {
 	std::vector<std::string> all = command;
 	std::vector<char*> argv;
 	for (std::string& a : all) argv.push_back(a.data());
@@ -127,12 +130,23 @@ int RunCommand(const std::vector<std::string>& command, std::string* errorOutput
 	pid_t pid = 0;
 	const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
 	posix_spawn_file_actions_destroy(&actions);
-	if (spawned != 0) return -1;
+	return spawned == 0 ? pid : -1;
+}
+
+int WaitCommand(pid_t pid) {
 	int status = 0;
-	waitpid(pid, &status, 0);
+	if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int RunCommand(const std::vector<std::string>& command, std::string* errorOutput,
+               std::string* standardOutput) {
+	const std::string dir = TempDir("run_program");
+	const std::string outPath = dir + "/stdout", errPath = dir + "/stderr";
+	const int status = WaitCommand(StartCommand(command, outPath, errPath));
 	if (errorOutput) *errorOutput = ReadFileText(errPath);
 	if (standardOutput) *standardOutput = ReadFileText(outPath);
-	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+	return status;
 }
 
 bool ReadPng(const std::string& path, PngPicture* picture) {

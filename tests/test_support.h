@@ -1,5 +1,7 @@
 // Helpers for running the game in-process on the headless machine.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,10 +34,18 @@ int RunProgram(const std::vector<std::string>& args, std::string* errorOutput = 
 // The same for any command (found on PATH); 128 + N for a death by signal N.
 int RunCommand(const std::vector<std::string>& command, std::string* errorOutput = nullptr,
                std::string* standardOutput = nullptr);
+// Starts a command without waiting for it, its standard output and error
+// going to the files named; WaitCommand gives its status as RunCommand does.
+pid_t StartCommand(const std::vector<std::string>& command, const std::string& outPath = "/dev/null",
+                   const std::string& errPath = "/dev/null");
+int WaitCommand(pid_t pid);
 // The braxomel program with arguments, as a command.
 std::vector<std::string> ProgramCommand(const std::vector<std::string>& args);
-// A command whose files may not grow past the limit, as on a full disk.
+// A command whose files may not grow past the limit (ulimit -f), as on a
+// full disk.
 std::vector<std::string> WithFileSizeLimit(int kibibytes, const std::vector<std::string>& command);
+// A command whose standard output is a pipe whose reader has gone.
+std::vector<std::string> WithClosedPipeOut(const std::vector<std::string>& command);
 // A command that finds no display to open a window on.
 std::vector<std::string> WithoutDisplay(const std::vector<std::string>& command);
 

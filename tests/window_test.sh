@@ -123,9 +123,12 @@ check_display_lost "a stopped X server" "$work/gone.txt" "$work/gone.err" "$stat
 # --- F12 during "GAME OVER": a picture, and the wait goes on --------------
 # Enter takes the first size, Space locks the first piece in row 0.
 # The fade ends near frame 200; the script's Enter at 600 ends the wait.
+# Standard output is a pipe whose reader has gone: the path cannot be
+# printed, which is said, and the game goes on.
 printf 'clock 2000\nfps 70\n0 Enter\n0 Space\n600 Enter\n' >"$work/over.txt"
 mkdir "$work/f12"
-"$game" --script "$work/over.txt" --shot-dir "$work/f12" --shot "300:$work/over-300.png" &
+"$game" --script "$work/over.txt" --shot-dir "$work/f12" --shot "300:$work/over-300.png" \
+	--record "$work/over-rec.txt" > >(exit 0) 2>"$work/over.err" &
 game_pid=$!
 window=$(game_window "$game_pid")
 timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
@@ -138,7 +141,10 @@ for _ in $(seq 200); do
 done
 [ -n "$f12" ] || fail "F12 wrote no picture"
 kill -0 "$game_pid" 2>/dev/null || fail "F12 ended the game-over wait"
-wait "$game_pid" || fail "the game-over session did not exit 0"
+wait "$game_pid" || fail "the game-over session did not exit 0 ($(cat "$work/over.err"))"
+grep -q "^braxomel: saved $f12, but cannot print its path: Broken pipe\$" "$work/over.err" ||
+	fail "F12 into a closed pipe said: $(cat "$work/over.err")"
+tail -n1 "$work/over-rec.txt" | grep -q '^end [0-9]*$' || fail "the recording of the F12 session has no end line"
 [[ "$(basename "$f12")" =~ ^braxomel-[0-9]{8}-[0-9]{6}-1\.png$ ]] || fail "F12 picture named $(basename "$f12")"
 [ "$(identify -format '%w %h %[type]' "$f12")" = "$(identify -format '%w %h %[type]' "$work/over-300.png")" ] ||
 	fail "the F12 picture is not the shot's kind of picture"

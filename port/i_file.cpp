@@ -35,7 +35,11 @@ mode_t NewFileMode() {
 std::string TempPrefix(const std::string& dir, const std::string& name) {
 	long limit = pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
 	if (limit < 16) limit = kUsualNameLimit;
-	return "." + name.substr(0, static_cast<size_t>(limit) - 2 - kSuffixLength) + ".";
+	// Appended piece by piece: g++ 12 warns falsely about "." + string at -O3.
+	std::string prefix(1, '.');
+	prefix.append(name, 0, static_cast<size_t>(limit) - 2 - kSuffixLength);
+	prefix.push_back('.');
+	return prefix;
 }
 
 bool IsSuffixChar(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -41,7 +41,7 @@ void CheckTaken(const CommandLine& line) {
 	CheckPath("--record", m.recordPath);
 	CheckPath("--frame-digests", m.digestPath);
 	CheckPath("--config", line.configPath);
-	if (m.shotDir.empty()) Fail("--shot-dir", "an empty folder name");
+	CheckPath("--shot-dir", m.shotDir);
 	for (const ShotRequest& shot : m.shots) {
 		if (shot.frame < 1 || shot.frame > kMaxFrame) Fail("shot frame out of range", std::to_string(shot.frame));
 		if (shot.path.size() < 5 || shot.path.compare(shot.path.size() - 4, 4, ".png") != 0)

@@ -10,25 +10,9 @@
 
 #include "i_keyboard.h"
 #include "i_video.h"
+#include "vid_controls.h"
 
 using SteadyClock = std::chrono::steady_clock;
-
-// A gamepad's controls, as every display reports them; the port makes keys
-// of them (i_gamepad.h).
-enum class PadControl : uint8_t {
-	Up, Down, Left, Right,  // the d-pad
-	South, East, West, North,
-	Start, Back, Guide,
-	LeftShoulder, RightShoulder,
-	StickX, StickY,  // the left stick; value -32768 (left, up) .. 32767
-	Removed,         // the pad went away: whatever it held is let go
-};
-
-struct PadEvent {
-	int32_t pad;  // the pad's own number while it is plugged in
-	PadControl control;
-	int16_t value;  // buttons: 1 pressed, 0 released; the stick: its position
-};
 
 // How the window starts.
 struct VideoConfig {
@@ -37,6 +21,8 @@ struct VideoConfig {
 	bool fullscreen = false;
 	// Pads count while the window has no focus (the game goes on then).
 	bool padsWithoutFocus = false;
+	// What the keys do: VID_DefaultBindings with the player's changes.
+	std::vector<Binding> bindings = VID_DefaultBindings();
 	// Called when the display goes away where no exception may pass (the
 	// window system's own error handler); it must not return.
 	void (*displayLost)(const std::string& reason) = nullptr;
@@ -90,6 +76,9 @@ struct VideoBackend {
 	// starts the schedule again from now: the game slows down. No frame is
 	// ever skipped. Never less than one frame's period.
 	SteadyClock::duration catchUp;
+	// Whether the display has a key of that name, for the settings file's
+	// bindings; it may be asked before the display is open.
+	bool (*knowsKey)(const std::string& name);
 };
 
 // No display: frames take no real time.

@@ -12,8 +12,11 @@ bool NeedsRedraw() { return false; }
 void WaitUntil(SteadyClock::time_point) {}
 void SetTitle(const std::string&) {}
 
+// No keys of its own: the window's names are the settings file's.
+bool KnowsKey(const std::string& name) { return VID_Window().knowsKey(name); }
+
 constexpr VideoBackend kHeadless{Open,        Close,    Present,  PollEvents,
-                                 NeedsRedraw, WaitUntil, SetTitle, SteadyClock::duration::zero()};
+                                 NeedsRedraw, WaitUntil, SetTitle, SteadyClock::duration::zero(), KnowsKey};
 
 }  // namespace
 

@@ -33,18 +33,15 @@ int framesPerSecond = kDefaultFps;
 int64_t frame = 0;
 std::map<int32_t, Pad> pads;
 
-// A button's key; none for the d-pad, the stick, Guide and removal.
-bool ButtonKey(PadControl control, KeyCode* key) {
+// What each of the pad's buttons does, by the bindings.
+std::map<PadControl, Control> buttons;
+
+int DirectionOf(Control control) {
 	switch (control) {
-	case PadControl::South: *key = {' ', 0}; return true;
-	case PadControl::East: *key = {'x', 0}; return true;
-	case PadControl::West: *key = {'z', 0}; return true;
-	case PadControl::North: *key = {'f', 0}; return true;
-	case PadControl::Start: *key = {13, 0}; return true;
-	case PadControl::Back: *key = {27, 0}; return true;
-	case PadControl::LeftShoulder: *key = {'a', 0}; return true;
-	case PadControl::RightShoulder: *key = {'s', 0}; return true;
-	default: return false;
+	case Control::Up: return kUp;
+	case Control::Down: return kDown;
+	case Control::Left: return kLeft;
+	default: return kRight;
 	}
 }
 
@@ -76,10 +73,6 @@ void Take(const PadEvent& event, std::vector<KeyCode>* keys, bool* pause) {
 		Hold(pad, d, &Held::stick, StickHolds(pad.held[d].stick, towards), keys);
 	};
 	switch (event.control) {
-	case PadControl::Up: Hold(pad, kUp, &Held::pad, down, keys); break;
-	case PadControl::Down: Hold(pad, kDown, &Held::pad, down, keys); break;
-	case PadControl::Left: Hold(pad, kLeft, &Held::pad, down, keys); break;
-	case PadControl::Right: Hold(pad, kRight, &Held::pad, down, keys); break;
 	case PadControl::StickX:
 		stick(kLeft, -event.value);
 		stick(kRight, event.value);
@@ -88,13 +81,18 @@ void Take(const PadEvent& event, std::vector<KeyCode>* keys, bool* pause) {
 		stick(kUp, -event.value);
 		stick(kDown, event.value);
 		break;
-	case PadControl::Guide:
-		if (down) *pause = true;
-		break;
 	case PadControl::Removed: pads.erase(event.pad); break;
 	default: {
-		KeyCode key{};
-		if (down && keys && ButtonKey(event.control, &key)) keys->push_back(key);
+		// A button: a direction is held and repeats, the others act once.
+		const auto found = buttons.find(event.control);
+		if (found == buttons.end()) break;
+		const Control control = found->second;
+		if (VID_IsDirection(control))
+			Hold(pad, DirectionOf(control), &Held::pad, down, keys);
+		else if (control == Control::Pause && down)
+			*pause = true;
+		else if (const std::optional<KeyCode> key = VID_ControlKey(control); key && down && keys)
+			keys->push_back(*key);
 		break;
 	}
 	}
@@ -121,7 +119,13 @@ void Repeat(Pad& pad, std::vector<KeyCode>* keys) {
 
 }  // namespace
 
-void I_ResetPads(const PadRepeat& newRepeat, int fps) {
+void I_ResetPads(const PadRepeat& newRepeat, int fps, const std::vector<Binding>& bindings) {
+	buttons.clear();
+	for (const Binding& binding : bindings) {
+		PadControl button{};
+		if (binding.name.rfind(kPadPrefix, 0) == 0 && VID_PadButtonNamed(binding.name.substr(kPadPrefix.size()), &button))
+			buttons[button] = binding.control;
+	}
 	repeat = newRepeat;
 	framesPerSecond = std::max(fps, 1);
 	frame = 0;

@@ -19,11 +19,13 @@ struct PadRepeat {
 	bool operator==(const PadRepeat&) const = default;
 };
 
-// Forgets every pad and sets the repeat; fps turns its times into frames.
-void I_ResetPads(const PadRepeat& repeat, int fps);
+// Forgets every pad and sets the repeat (fps turns its times into frames)
+// and what the buttons do: the bindings' "pad:" names (vid_controls.h).
+void I_ResetPads(const PadRepeat& repeat, int fps, const std::vector<Binding>& bindings = VID_DefaultBindings());
 // One frame boundary: a frame has passed. Takes in the changes since the
 // last call and appends the keys they give, in order, then the repeats of
-// held directions that are due. pause is set when a Guide button was pressed.
+// held directions that are due. pause is set when a button bound to pause
+// (Guide) was pressed.
 void I_PadFrame(const std::vector<PadEvent>& events, std::vector<KeyCode>* keys, bool* pause);
 // Changes while the game is paused: what is held follows them, but no key
 // is given and no time passes, so no repeat comes due.

@@ -27,6 +27,11 @@ std::string savedName;  // for the title, while the note shows
 std::string note;
 SteadyClock::time_point noteAt;
 std::optional<int> windowScale;  // the size the player gave the window
+bool asking = false;             // the note on flashing shows
+
+// The title computes its picture for a little under three seconds of game
+// time, whatever the frame rate.
+constexpr double kTitleSeconds = 3.0;
 
 void Note(const std::string& text) {
 	note = text;
@@ -104,6 +109,16 @@ void I_ResetPort(const PortConfig& newConfig) {
 	savedName.clear();
 	note.clear();
 	windowScale.reset();
+	asking = config.askCalm && config.settingsPath;
+}
+
+bool I_AskCalm(std::vector<KeyCode>* keys, double seconds) {
+	if (!asking || (keys->empty() && seconds < kTitleSeconds)) return false;
+	asking = false;
+	const bool calm = !keys->empty() && (keys->front() == KeyCode{'c', 0} || keys->front() == KeyCode{'C', 0});
+	if (calm) keys->erase(keys->begin());
+	Remember(kSettingCalm, calm ? "true" : "false");
+	return calm;
 }
 
 void I_FinishPort() {
@@ -126,6 +141,7 @@ PortView I_PortView(SteadyClock::time_point now) {
 	PortView view;
 	view.paused = I_PortPaused();
 	if (now - noteAt < kNoteShown) view.note = note;
+	else if (asking) view.note = kCalmNote;
 	return view;
 }
 

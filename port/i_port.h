@@ -5,12 +5,14 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "vid_backend.h"
 
 // The settings the port writes back when the player changes them.
 inline constexpr const char* kSettingFullscreen = "fullscreen";
 inline constexpr const char* kSettingScale = "scale";
+inline constexpr const char* kSettingCalm = "calm";
 
 struct PortConfig {
 	bool autoPause = true;  // losing the focus pauses
@@ -18,6 +20,7 @@ struct PortConfig {
 	std::optional<std::string> shotDir;
 	std::optional<std::string> settingsPath;  // where fullscreen is written back
 	std::string newSettingsText;              // how that file starts when it is made
+	bool askCalm = false;  // the first start: offer the calm presentation (I_AskCalm)
 };
 
 void I_ResetPort(const PortConfig& config);
@@ -35,6 +38,15 @@ PortView I_PortView(SteadyClock::time_point now);
 // The window's title now: "BRAXOMEL", "(paused)" while paused, and what F12
 // saved for two seconds after it.
 std::string I_PortTitle(SteadyClock::time_point now);
+
+// The first start (the settings file has no calm line): over the title,
+// while it computes, a note on the flashing offers the calm presentation.
+// Takes the keys of a boundary at frame, seconds of game time into the
+// run: C turns calm on (and is no key of the game's); any other key, or the
+// title's end, leaves it off; either way the choice is written to the
+// settings file and the note goes. True when calm is to go on.
+bool I_AskCalm(std::vector<KeyCode>* keys, double seconds);
+constexpr const char* kCalmNote = "Flashing and flickering light. Press C for calm presentation.";
 
 // The player's pictures folder, where F12 saves unless told another: the
 // desktop's own (XDG_PICTURES_DIR in user-dirs.dirs), else ~/Pictures when

@@ -325,6 +325,12 @@ void ShowAndCollectKeys() {
 	std::vector<KeyCode> keys = events.keys;
 	bool padPause = false;
 	I_PadFrame(events.pads, &keys, &padPause);
+	if (I_AskCalm(&keys, static_cast<double>(I_FrameCount()) / config.fps)) {
+		// Calm from this frame on: what shows changes, the game does not.
+		config.calm = true;
+		I_CalmStart(config.fps);
+		I_CalmFrame(I_Screen(), I_DacTable());
+	}
 	if (I_Viewing()) {
 		keys = events.keys;  // a pad's keys do not steer; after a take over they begin with the next poll
 		Steer(&events, &keys);
@@ -368,8 +374,9 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 	idleLimit = IdleLimit();
 	shownView = PortView{};
 	shownTitle.clear();
-	I_ResetPort({config.autoPause, config.shotDir, config.settingsPath, config.newSettingsText});
-	I_ResetPads(config.padRepeat, config.fps);
+	I_ResetPort({config.autoPause, config.shotDir, config.settingsPath, config.newSettingsText,
+	             config.askCalm && !config.headless});
+	I_ResetPads(config.padRepeat, config.fps, config.video.bindings);
 	const double clock = config.startClock ? *config.startClock : I_TimeOfDay();
 	startedClock = clock;
 	playerKeys = !config.script;

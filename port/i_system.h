@@ -42,6 +42,7 @@ struct MachineConfig {
 	std::optional<std::string> digestPath;  // a digest of the picture at every frame
 	std::optional<ExportRequest> exportRequest;  // the run exported to a video
 	bool calm = false;  // the display shows the calm presentation (i_calm.h)
+	bool askCalm = false;  // the settings file has no calm line: offer it (I_AskCalm)
 	// The script is watched: the keyboard steers the viewing (i_viewer.h).
 	std::optional<ViewerStart> viewer;
 	std::optional<std::string> flashReportPath;  // the flash report of what is shown

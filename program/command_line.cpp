@@ -27,8 +27,12 @@ const Option* FindOption(std::string_view name) {
 }
 
 const Option* FindSetting(std::string_view key) {
-	for (const Option& option : Options())
-		if (option.setting && key == option.setting) return &option;
+	for (const Option& option : Options()) {
+		if (!option.setting) continue;
+		const std::string_view setting = option.setting;
+		if (option.family ? key.size() > setting.size() && key.substr(0, setting.size()) == setting : key == setting)
+			return &option;
+	}
 	return nullptr;
 }
 
@@ -192,15 +196,17 @@ std::string UsageText() {
 		const std::string value = option.form == Form::kFlag ? "true|false" : option.value;
 		std::string help = option.help;
 		if (option.name) help = std::string(option.form == Form::kFlag && !option.optionMeans ? "false is " : "as ") + option.name;
-		text += HelpLine(std::string(option.setting) + " = " + value, help + Bounds(option, true));
+		const std::string setting = std::string(option.setting) + (option.family ? "ACTION" : "");
+		text += HelpLine(setting + " = " + value, help + Bounds(option, true));
 	}
 	text +=
 	    "\n"
 	    "Keys in play: Left/Right move, Up turns clockwise if the piece would also fit\n"
 	    "one row higher, X turns clockwise, Z anticlockwise, Down drops one row, Space\n"
-	    "settles the piece, A wobble, S scroll, F flash, Esc quits. Pause pauses,\n"
+	    "settles the piece, A wobble, S scroll, F flash, Esc quits. P or Pause pauses,\n"
 	    "Alt+Enter or F11 toggles fullscreen, F12 saves a screenshot. A gamepad plays\n"
-	    "too (see the manual page).\n"
+	    "too. The settings file's key_ACTION lines bind other keys (the README's key\n"
+	    "tables and the manual page list the defaults).\n"
 	    "\n"
 	    "Exit status: 0 when the game ends (Esc, game over, window closed, a script's\n"
 	    "end, a signal); 1 when it could not do what was asked (a file that cannot be\n"
@@ -218,6 +224,16 @@ std::string NewSettingsText() {
 	    "#\n";
 	for (const Option& option : Options()) {
 		if (!option.setting) continue;
+		if (option.family) {
+			// The bindings: each control with the keys it has by default.
+			text += Wrapped("# " + std::string(option.setting) + "ACTION = " + option.value, "#" + std::string(25, ' ') + "# ", option.help);
+			for (int c = 0; c < kControls; c++) {
+				const Control control = static_cast<Control>(c);
+				text += "# " + std::string(option.setting) + VID_ControlName(control) + " = " +
+				        I_BindingNames(VID_DefaultBindings(), control) + "\n";
+			}
+			continue;
+		}
 		const std::string value = option.byDefault ? option.byDefault : option.value;
 		const std::string sense = option.form == Form::kFlag && !option.optionMeans ? "false: " : "";
 		std::string head = "# " + std::string(option.setting) + " = " + value;
@@ -281,6 +297,9 @@ void ApplySettings(CommandLine* commandLine, std::vector<std::string>* warnings)
 		    return TakeSetting(commandLine, key, text, why);
 	    },
 	    warnings);
+	// The first start: the player has not chosen between the game's own
+	// picture and the calm one yet.
+	m.askCalm = !commandLine->calmChosen;
 }
 
 bool TakeSetting(CommandLine* commandLine, std::string_view key, std::string_view text, std::string* why) {
@@ -301,8 +320,10 @@ bool TakeSetting(CommandLine* commandLine, std::string_view key, std::string_vie
 	}
 	// The option given on the command line wins, but a bad line is still said.
 	if (commandLine->given.count(option)) return true;
+	if (option->family) value.rest = key.substr(std::string_view(option->setting).size());
 	if (!option->take(value, commandLine, why)) {
-		*why = name + " " + *why;
+		// A family's own messages name the setting themselves.
+		if (!option->family) *why = name + " " + *why;
 		return false;
 	}
 	return true;

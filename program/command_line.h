@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "i_bindings.h"
 #include "i_system.h"
 
 struct Option;
@@ -24,6 +25,8 @@ struct CommandLine {
 	bool version = false;
 	std::set<const Option*> given;  // on the command line: the file does not override them
 	ViewerStart viewerStart;        // --seek, --paused, --speed
+	KeyBindings keys;               // the settings file's key_ lines
+	bool calmChosen = false;        // --calm, or the settings file's calm line
 	bool viewerGiven = false;
 };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "command_line.h"
+#include "i_bindings.h"
 #include "i_clock.h"
 #include "i_export.h"
 #include "i_number.h"
@@ -181,13 +182,14 @@ const Option kOptions[] = {
 	     return false;
      }},
     {.name = "--calm",
-     .setting = "calm",
+     .setting = kSettingCalm,
      .form = Form::kFlag,
      .optionMeans = true,
      .byDefault = "false",
      .help = "show the calm presentation: no flashing, the game unchanged (also in an export)",
      .take = [](V v, L line, W) {
 	     line->machine.calm = v.flag;
+	     line->calmChosen = true;
 	     return true;
      }},
     {.name = "--flash-report",
@@ -300,6 +302,19 @@ const Option kOptions[] = {
 	     line->machine.padRepeat.rate = static_cast<int>(v.number);
 	     return true;
      }},
+    // Each control its line: key_left = J, pad:dpleft. Recordings hold the
+    // game's keys the bindings give, so no replay depends on them.
+    {.setting = "key_",
+     .family = true,
+     .form = Form::kText,
+     .value = "NAME[, NAME...]",
+     .help = "the keys (by SDL's names) and pad buttons (pad:NAME) of a control: left, right, up, down, "
+             "turn, turn_back, settle, wobble, scroll, flash, enter, esc, pause, fullscreen, screenshot",
+     .take = [](V v, L line, W why) {
+	     if (!I_ReadBinding(&line->keys, v.rest, v.text, VID_Window().knowsKey, why)) return false;
+	     line->machine.video.bindings = line->keys.bindings;
+	     return true;
+     }},
     {.name = "--config",
      .form = Form::kPath,
      .value = "FILE",
@@ -333,7 +348,7 @@ std::span<const Option> Options() { return kOptions; }
 
 bool ReadOptionValue(const Option& option, std::string_view text, Source source, OptionValue* value,
                      std::string* why) {
-	*value = OptionValue{text, 0, option.optionMeans, source};
+	*value = OptionValue{text, {}, 0, option.optionMeans, source};
 	switch (option.form) {
 	case Form::kFlag:
 		if (source == Source::kOption) return true;

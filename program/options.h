@@ -25,6 +25,7 @@ enum class Form {
 // A value as the entry takes it: read already by its form.
 struct OptionValue {
 	std::string_view text;  // as given
+	std::string_view rest;  // a family's setting: its name after the family's start ("left")
 	int64_t number = 0;     // kNumber
 	bool flag = false;      // kFlag: true or false, the option's own meaning
 	Source source = Source::kOption;
@@ -34,6 +35,7 @@ struct Option {
 	const char* name = nullptr;       // "--fps"; null for a setting alone
 	char letter = 0;                  // 'h' for -h; 0 for none
 	const char* setting = nullptr;    // "fps" in the settings file; null for an option alone
+	bool family = false;              // setting is the start of a family's names (key_ for key_left)
 	Form form = Form::kFlag;
 	const char* value = nullptr;      // the help's word for the value: "N", "FILE"
 	int64_t low = 0, high = 0;        // kNumber's range

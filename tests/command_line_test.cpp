@@ -2,11 +2,13 @@
 // settings file are weighed against each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "command_line.h"
+#include "i_port.h"
 #include "options.h"
 #include "test_support.h"
 
@@ -219,6 +221,58 @@ TEST_F(Precedence, SettingsAreReadThroughTheTable) {
 	EXPECT_EQ(config.video.scale, 100);
 }
 
+bool Has(const MachineConfig& config, Control control, const std::string& name) {
+	const std::vector<Binding>& all = config.video.bindings;
+	return std::find(all.begin(), all.end(), Binding{control, name}) != all.end();
+}
+
+// key_ACTION lines bind keys and pad buttons; a bad one warns and leaves
+// the defaults.
+TEST_F(Precedence, BindingsReadFromTheFile) {
+	Write(PlayersFile(), "key_left = J\nkey_turn = Space\nkey_settle = X, pad:leftshoulder\n");
+	std::vector<std::string> warnings;
+	MachineConfig config = Settle({}, &warnings);
+	EXPECT_TRUE(warnings.empty()) << warnings.front();
+	EXPECT_TRUE(Has(config, Control::Left, "J"));
+	EXPECT_FALSE(Has(config, Control::Left, "Left")) << "a line's keys replace the control's";
+	EXPECT_TRUE(Has(config, Control::Left, "pad:dpleft")) << "but keep its buttons";
+	// Two keys swapped: each leaves the control it had.
+	EXPECT_TRUE(Has(config, Control::Turn, "Space"));
+	EXPECT_TRUE(Has(config, Control::Settle, "X"));
+	EXPECT_FALSE(Has(config, Control::Settle, "Space"));
+	EXPECT_FALSE(Has(config, Control::Turn, "X"));
+	EXPECT_TRUE(Has(config, Control::Settle, "pad:leftshoulder"));
+	EXPECT_FALSE(Has(config, Control::Wobble, "pad:leftshoulder"));
+	EXPECT_FALSE(Has(config, Control::Settle, "pad:x"));
+
+	const struct {
+		std::string line, warning;
+	} bad[] = {
+	    {"key_jump = J", "unknown setting \"key_jump\""},
+	    {"key_left = Jj", "key_left: unknown key \"Jj\""},
+	    {"key_left = pad:q", "key_left: unknown pad button \"pad:q\""},
+	    {"key_left = J,,K", "key_left needs names split by commas, not an empty one"},
+	    {"key_left =", "key_left needs a value"},
+	    {"key_ = J", "unknown setting \"key_\""},
+	};
+	for (const auto& c : bad) {
+		SCOPED_TRACE(c.line);
+		Write(PlayersFile(), c.line + "\n");
+		warnings.clear();
+		config = Settle({}, &warnings);
+		EXPECT_EQ(warnings, std::vector<std::string>{PlayersFile() + ":1: " + c.warning});
+		EXPECT_EQ(config.video.bindings, VID_DefaultBindings());
+	}
+	// A key the player binds twice: the second line warns and its control
+	// keeps its default.
+	Write(PlayersFile(), "key_left = J\nkey_right = j\n");
+	warnings.clear();
+	config = Settle({}, &warnings);
+	EXPECT_EQ(warnings, std::vector<std::string>{PlayersFile() + ":2: key_right: j is bound to left already"});
+	EXPECT_TRUE(Has(config, Control::Right, "Right"));
+	EXPECT_TRUE(Has(config, Control::Left, "J"));
+}
+
 // --help and a new settings file are written from the table, and the
 // defaults they show are the defaults.
 TEST_F(Precedence, HelpAndTheNewFileComeFromTheTable) {
@@ -230,14 +284,21 @@ TEST_F(Precedence, HelpAndTheNewFileComeFromTheTable) {
 		}
 		if (!option.setting) continue;
 		SCOPED_TRACE(option.setting);
-		EXPECT_NE(help.find(std::string("  ") + option.setting + " = "), std::string::npos);
-		EXPECT_NE(newFile.find(std::string("# ") + option.setting + " = "), std::string::npos);
+		const std::string setting = std::string(option.setting) + (option.family ? "ACTION" : "");
+		EXPECT_NE(help.find("  " + setting + " = "), std::string::npos);
+		EXPECT_NE(newFile.find("# " + setting + " = "), std::string::npos);
 		if (!option.byDefault) continue;
 		Write(PlayersFile(), "");
 		const MachineConfig without = Settle({});
 		Write(PlayersFile(), std::string(option.setting) + " = " + option.byDefault + "\n");
 		std::vector<std::string> warnings;
-		EXPECT_TRUE(Settle({}, &warnings) == without) << "the default shown is not the default";
+		MachineConfig with = Settle({}, &warnings);
+		// A calm line is the player's choice made, whichever it is.
+		if (std::string(option.setting) == kSettingCalm) {
+			EXPECT_TRUE(without.askCalm && !with.askCalm);
+			with.askCalm = true;
+		}
+		EXPECT_TRUE(with == without) << "the default shown is not the default";
 		EXPECT_TRUE(warnings.empty()) << warnings.front();
 	}
 	// The new file reads as no settings at all, and within the reader's limits.

@@ -66,8 +66,10 @@ protected:
 
 TEST_F(GamepadMapper, ButtonsGiveTheirKeysOnceAndNeverRepeat) {
 	const std::pair<PadControl, KeyCode> cases[] = {
-	    {PadControl::South, {' ', 0}},       {PadControl::East, {'x', 0}},
-	    {PadControl::West, {'z', 0}},        {PadControl::North, {'f', 0}},
+	    // As falling-block games have them: south turns, east turns back, west
+	    // settles, north flashes.
+	    {PadControl::South, {'x', 0}},       {PadControl::East, {'z', 0}},
+	    {PadControl::West, {' ', 0}},        {PadControl::North, {'f', 0}},
 	    {PadControl::Start, {13, 0}},        {PadControl::Back, {27, 0}},
 	    {PadControl::LeftShoulder, {'a', 0}}, {PadControl::RightShoulder, {'s', 0}},
 	};
@@ -215,13 +217,29 @@ TEST_F(GamepadMapper, RepeatsComeAtTheFramesOfTheRule) {
 
 TEST_F(GamepadMapper, ARemovedPadLetsGoOfEverything) {
 	EXPECT_EQ(Frame({Press(PadControl::Left, 1), Stick(PadControl::StickY, 32767, 1), Press(PadControl::East, 1)}),
-	          (std::vector<KeyCode>{kLeft, kDown, {'x', 0}}));
+	          (std::vector<KeyCode>{kLeft, kDown, {'z', 0}}));
 	EXPECT_EQ(Frame({Press(PadControl::Right, 2)}), std::vector<KeyCode>{kRight});
 	EXPECT_EQ(Frame({{1, PadControl::Removed, 0}}), std::vector<KeyCode>{});
 	// Only the other pad's Right repeats, from its press at frame 2.
 	EXPECT_EQ(KeyFramesUntil(30, kRight), (std::vector<int64_t>{20, 23, 27, 30}));
 	// The removed pad's number starts afresh: its stick was let go.
 	EXPECT_EQ(Frame({Stick(PadControl::StickY, 32767, 1)}), std::vector<KeyCode>{kDown});
+}
+
+// The settings' pad: bindings decide what a button does; a direction bound
+// to a button is held and repeats as the d-pad's.
+TEST_F(GamepadMapper, BindingsDecideWhatAButtonDoes) {
+	I_ResetPads(PadRepeat{}, 35,
+	            {{Control::Settle, "pad:a"}, {Control::Left, "pad:leftshoulder"}, {Control::Pause, "pad:start"}});
+	EXPECT_EQ(Frame({Press(PadControl::South)}), (std::vector<KeyCode>{{' ', 0}}));
+	EXPECT_EQ(Frame({Press(PadControl::LeftShoulder)}), std::vector<KeyCode>{kLeft});
+	EXPECT_EQ(KeyFramesUntil(31, kLeft), (std::vector<int64_t>{20, 23, 27, 30}));
+	EXPECT_EQ(Frame({Release(PadControl::LeftShoulder), Press(PadControl::Start)}), std::vector<KeyCode>{});
+	EXPECT_TRUE(paused_);
+	// Unbound buttons, the d-pad among them, do nothing now; the stick
+	// always moves.
+	EXPECT_EQ(Frame({Press(PadControl::Left), Press(PadControl::North)}), std::vector<KeyCode>{});
+	EXPECT_EQ(Frame({Stick(PadControl::StickX, 32767)}), std::vector<KeyCode>{kRight});
 }
 
 TEST_F(GamepadMapper, PausedChangesAreFollowedWithoutKeysOrTime) {

@@ -175,8 +175,8 @@ TEST_F(GamepadWindow, ButtonsGiveTheirKeysAtTheirFrames) {
 	const VirtualPad pad = AttachBeforeStart();
 	Start();
 	const std::pair<SDL_GameControllerButton, KeyCode> buttons[] = {
-	    {SDL_CONTROLLER_BUTTON_A, {' ', 0}},           {SDL_CONTROLLER_BUTTON_B, {'x', 0}},
-	    {SDL_CONTROLLER_BUTTON_X, {'z', 0}},           {SDL_CONTROLLER_BUTTON_Y, {'f', 0}},
+	    {SDL_CONTROLLER_BUTTON_A, {'x', 0}},           {SDL_CONTROLLER_BUTTON_B, {'z', 0}},
+	    {SDL_CONTROLLER_BUTTON_X, {' ', 0}},           {SDL_CONTROLLER_BUTTON_Y, {'f', 0}},
 	    {SDL_CONTROLLER_BUTTON_START, {13, 0}},        {SDL_CONTROLLER_BUTTON_BACK, {27, 0}},
 	    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {'a', 0}}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {'s', 0}},
 	    {SDL_CONTROLLER_BUTTON_DPAD_UP, kUp},          {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kDown},
@@ -249,7 +249,7 @@ TEST_F(GamepadWindow, PadsComeAndGoWhileTheGameRuns) {
 	// The second pad still plays.
 	Button(second, SDL_CONTROLLER_BUTTON_Y, true);
 	FramesUntil(401);
-	EXPECT_EQ(Finish(), (std::vector<ScriptKey>{At(12, {' ', 0}), At(20, kRight), At(220, kRight),
+	EXPECT_EQ(Finish(), (std::vector<ScriptKey>{At(12, {'x', 0}), At(20, kRight), At(220, kRight),
 	                                             At(401, {'f', 0})}));
 }
 
@@ -280,7 +280,7 @@ TEST_F(GamepadWindow, GuidePausesTheGameWithoutAKey) {
 	handles_.clear();  // gone with the machine
 	KeyCode key{};
 	while (I_PopKey(&key)) taken_.push_back({11, key});
-	EXPECT_EQ(Recorded(11), std::vector<ScriptKey>{At(11, {' ', 0})});
+	EXPECT_EQ(Recorded(11), std::vector<ScriptKey>{At(11, {'x', 0})});
 }
 
 }  // namespace

@@ -470,11 +470,15 @@ TEST(VidSdlKeys, KeyDownTable) {
 	    {"keypad 4 held", SDLK_KP_4, kNoMod, true, GameKey, 0, 75, true},
 	    {"keypad 5", SDLK_KP_5, kNoMod, false, None, 0, 0},
 	    {"Ctrl+keypad 8", SDLK_KP_8, KMOD_LCTRL, false, None, 0, 0},
-	    // Printable keys type through text only, so they come once.
-	    {"Space", SDLK_SPACE, kNoMod, false, None, 0, 0},
-	    {"a", SDLK_a, kNoMod, false, None, 0, 0},
-	    {"Shift+a", SDLK_a, KMOD_LSHIFT, false, None, 0, 0},
+	    // A bound printable key gives its control, in either case; the others
+	    // type through text only, so they come once.
+	    {"Space", SDLK_SPACE, kNoMod, false, GameKey, ' ', 0},
+	    {"a", SDLK_a, kNoMod, false, GameKey, 'a', 0},
+	    {"Shift+a", SDLK_a, KMOD_LSHIFT, false, GameKey, 'a', 0},
+	    {"x", SDLK_x, kNoMod, false, GameKey, 'x', 0},
 	    {"1", SDLK_1, kNoMod, false, None, 0, 0},
+	    {"q", SDLK_q, kNoMod, false, None, 0, 0},
+	    {"Ctrl+a", SDLK_a, KMOD_LCTRL, false, None, 0, 0},
 	    // Port keys, once per press.
 	    {"Alt+Enter", SDLK_RETURN, KMOD_LALT, false, ToggleFullscreen, 0, 0},
 	    {"right Alt+Enter", SDLK_RETURN, KMOD_RALT, false, ToggleFullscreen, 0, 0},
@@ -487,6 +491,7 @@ TEST(VidSdlKeys, KeyDownTable) {
 	    {"F12 held", SDLK_F12, kNoMod, true, None, 0, 0},
 	    {"Pause", SDLK_PAUSE, kNoMod, false, Pause, 0, 0},
 	    {"Pause held", SDLK_PAUSE, kNoMod, true, None, 0, 0},
+	    {"P, for keyboards without Pause", SDLK_p, kNoMod, false, Pause, 0, 0},
 	    // Shortcuts are not for the game.
 	    {"Ctrl+Enter", SDLK_RETURN, KMOD_LCTRL, false, None, 0, 0},
 	    {"Ctrl+Alt+Enter", SDLK_RETURN, KMOD_LCTRL | KMOD_LALT, false, None, 0, 0},
@@ -511,9 +516,36 @@ TEST(VidSdlKeys, KeyDownTable) {
 TEST(VidSdlKeys, OtherKeysGiveNothing) {
 	// F13 and beyond, media keys and the modifiers themselves are not the PC's.
 	const int32_t others[] = {SDLK_F12 + 36, SDLK_SCANCODE_MASK | 225, SDLK_SCANCODE_MASK | 57,
-	                          '`', 'z'};
+	                          '`', 'q'};
 	for (const int32_t keycode : others)
 		EXPECT_EQ(VID_TranslateKeyDown(keycode, kNoMod, false).action, None) << keycode;
+}
+
+// The player's bindings: a bound key gives its control and never its typed
+// text too; a default key bound away gives nothing; the rest as before.
+TEST(VidSdlKeys, BindingsDecideWhatAKeyGives) {
+	std::vector<Binding> bindings = VID_DefaultBindings();
+	std::erase_if(bindings, [](const Binding& b) { return b.control == Control::Left && b.name == "Left"; });
+	bindings.push_back({Control::Left, "J"});
+	bindings.push_back({Control::Pause, "Keypad 5"});
+	VID_BindKeys(bindings);
+	const KeyResult j = VID_TranslateKeyDown(SDLK_j, kNoMod, false);
+	EXPECT_EQ(j.action, GameKey);
+	EXPECT_EQ(j.key, (KeyCode{0, Scan::Left}));
+	EXPECT_TRUE(j.ownsText);
+	const KeyResult left = VID_TranslateKeyDown(SDLK_LEFT, kNoMod, false);
+	EXPECT_EQ(left.action, None);
+	EXPECT_TRUE(left.ownsText);
+	EXPECT_EQ(VID_TranslateKeyDown(SDLK_KP_5, kNoMod, false).action, Pause);
+	EXPECT_TRUE(VID_TranslateKeyDown(SDLK_p, kNoMod, false).ownsText) << "P pauses, and types no p";
+	EXPECT_EQ(VID_TranslateKeyDown(SDLK_RIGHT, kNoMod, false).key, (KeyCode{0, Scan::Right}));
+	EXPECT_EQ(VID_TranslateKeyDown(SDLK_HOME, kNoMod, false).key, (KeyCode{0, Scan::Home}));
+	EXPECT_FALSE(VID_TranslateKeyDown(SDLK_q, kNoMod, false).ownsText);
+	VID_BindKeys(VID_DefaultBindings());
+	EXPECT_EQ(VID_TranslateKeyDown(SDLK_LEFT, kNoMod, false).key, (KeyCode{0, Scan::Left}));
+	EXPECT_EQ(VID_TranslateKeyDown(SDLK_j, kNoMod, false).action, None);
+	for (const char* name : {"Left", "J", "Keypad 4", "P", "F12", "Return", "space"}) EXPECT_TRUE(VID_KnowsKey(name)) << name;
+	for (const char* name : {"Jj", "pad:a", "", "Lefty"}) EXPECT_FALSE(VID_KnowsKey(name)) << name;
 }
 
 struct TextCase {

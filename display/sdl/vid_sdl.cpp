@@ -50,6 +50,8 @@ struct Window {
 	// A keypad key waiting to see whether its press also types a digit; the
 	// text, when there is any, comes as the very next event.
 	std::optional<KeyCode> keypadKey;
+	// A bound key's press: its typed text, the very next event, is no key.
+	bool dropText = false;
 	uint32_t colours[256] = {};
 	bool hasFocus = true, minimised = false;
 	bool pointerShown = true;
@@ -368,6 +370,7 @@ void SettleKeypadKey(VideoEvents* events) {
 
 void HandleKeyDown(const SDL_KeyboardEvent& event, VideoEvents* events) {
 	const KeyResult result = VID_TranslateKeyDown(event.keysym.sym, event.keysym.mod, event.repeat);
+	vid.dropText = result.ownsText;
 	switch (result.action) {
 	case KeyAction::GameKey:
 		if (result.yieldsToText)
@@ -422,6 +425,8 @@ bool Open(const VideoConfig& config, std::string* error) {
 	MatchCursorToMode();
 	vid.keyMod = 0;
 	vid.keypadKey.reset();
+	vid.dropText = false;
+	VID_BindKeys(config.bindings);
 	vid.hasFocus = true;
 	vid.minimised = false;
 	vid.needsRedraw = true;
@@ -487,10 +492,12 @@ void PollEvents(VideoEvents* events) {
 	SDL_Event event;
 	while (SDL_PollEvent(&event)) {
 		if (VID_PadEvent(event, &events->pads)) continue;
-		if (event.type == SDL_TEXTINPUT)
+		if (event.type == SDL_TEXTINPUT) {
 			vid.keypadKey.reset();  // the press typed a digit instead
-		else
+		} else {
 			SettleKeypadKey(events);
+			if (event.type != SDL_KEYDOWN) vid.dropText = false;
+		}
 		switch (event.type) {
 		case SDL_QUIT: events->quit = true; break;
 		case SDL_WINDOWEVENT: HandleWindowEvent(event.window, events); break;
@@ -499,7 +506,10 @@ void PollEvents(VideoEvents* events) {
 			HandleKeyDown(event.key, events);
 			break;
 		case SDL_KEYUP: vid.keyMod = event.key.keysym.mod; break;
-		case SDL_TEXTINPUT: VID_TranslateText(event.text.text, vid.keyMod, &events->keys); break;
+		case SDL_TEXTINPUT:
+			if (!vid.dropText) VID_TranslateText(event.text.text, vid.keyMod, &events->keys);
+			vid.dropText = false;
+			break;
 		case SDL_MOUSEMOTION:
 			vid.pointerMoved = SteadyClock::now();
 			MatchCursorToMode();
@@ -525,8 +535,10 @@ void SetTitle(const std::string& title) {
 
 // The window's sleeps end on time: a frame a whole period late means the
 // machine cannot keep up, and the game slows down.
+bool KnowsKey(const std::string& name) { return VID_KnowsKey(name); }
+
 constexpr VideoBackend kWindow{Open,        Close,     Present,  PollEvents,
-                               NeedsRedraw, WaitUntil, SetTitle, SteadyClock::duration::zero()};
+                               NeedsRedraw, WaitUntil, SetTitle, SteadyClock::duration::zero(), KnowsKey};
 
 }  // namespace
 

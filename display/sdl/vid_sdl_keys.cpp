@@ -3,7 +3,24 @@
 // own keys (fullscreen, screenshot, pause) set apart from the game's.
 #include "vid_sdl_keys.h"
 
+#include <map>
+#include <set>
+
 namespace {
+
+std::map<SDL_Keycode, Control> bound;
+std::set<SDL_Keycode> defaultKeys;  // named by a default binding
+
+// The keycode of a binding's key; SDLK_UNKNOWN for a pad's button.
+SDL_Keycode KeyOf(const Binding& binding) {
+	if (binding.name.rfind(kPadPrefix, 0) == 0) return SDLK_UNKNOWN;
+	return SDL_GetKeyFromName(binding.name.c_str());
+}
+
+// Until the window binds its keys, the defaults.
+void BindByDefault() {
+	if (defaultKeys.empty()) VID_BindKeys(VID_DefaultBindings());
+}
 
 constexpr Uint16 kCtrl = KMOD_CTRL;
 constexpr Uint16 kAlt = KMOD_ALT;
@@ -55,16 +72,43 @@ uint8_t KeypadScan(SDL_Keycode keycode) {
 
 }  // namespace
 
+void VID_BindKeys(const std::vector<Binding>& bindings) {
+	if (defaultKeys.empty())
+		for (const Binding& binding : VID_DefaultBindings())
+			if (const SDL_Keycode key = KeyOf(binding); key != SDLK_UNKNOWN) defaultKeys.insert(key);
+	bound.clear();
+	for (const Binding& binding : bindings)
+		if (const SDL_Keycode key = KeyOf(binding); key != SDLK_UNKNOWN) bound[key] = binding.control;
+}
+
+bool VID_KnowsKey(const std::string& name) { return SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN; }
+
 KeyResult VID_TranslateKeyDown(SDL_Keycode keycode, Uint16 mod, bool repeat) {
+	BindByDefault();
 	const bool enter = keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER;
 	if (enter && (mod & kAlt) && !(mod & (kCtrl | kGui)))
 		return PortKey(KeyAction::ToggleFullscreen, repeat);
-	if (keycode == SDLK_F11) return PortKey(KeyAction::ToggleFullscreen, repeat);
-	if (keycode == SDLK_F12) return PortKey(KeyAction::Screenshot, repeat);
-	// The PC's Pause key never reached the keyboard buffer either.
-	if (keycode == SDLK_PAUSE) return PortKey(KeyAction::Pause, repeat);
-	// Shortcuts of the desktop and the window manager are not typing.
-	if (mod & (kCtrl | kAlt | kGui)) return {};
+	const bool shortcut = (mod & (kCtrl | kAlt | kGui)) != 0;
+	if (const auto found = bound.find(keycode); found != bound.end()) {
+		// The port's keys act with any modifier; the PC's Pause key never
+		// reached the keyboard buffer either. Shortcuts of the desktop and
+		// the window manager are not typing.
+		KeyResult result;
+		switch (found->second) {
+		case Control::Pause: result = PortKey(KeyAction::Pause, repeat); break;
+		case Control::Fullscreen: result = PortKey(KeyAction::ToggleFullscreen, repeat); break;
+		case Control::Screenshot: result = PortKey(KeyAction::Screenshot, repeat); break;
+		default:
+			if (!shortcut) result = GameKey(VID_ControlKey(found->second)->ch, VID_ControlKey(found->second)->scan);
+			break;
+		}
+		result.ownsText = true;
+		return result;
+	}
+	// A default key the player bound to nothing: it gives nothing, not even
+	// its typed character.
+	if (defaultKeys.count(keycode)) return KeyResult{KeyAction::None, {}, false, true};
+	if (shortcut) return {};
 
 	if (enter) return GameKey(13, 0);
 	if (keycode == SDLK_ESCAPE) return GameKey(27, 0);

@@ -4,9 +4,11 @@
 #pragma once
 #include <SDL_keyboard.h>
 
+#include <string>
 #include <vector>
 
 #include "i_keyboard.h"
+#include "vid_controls.h"
 
 enum class KeyAction {
 	None,              // not for the game
@@ -23,12 +25,22 @@ struct KeyResult {
 	// (with Num Lock on it types a digit). The typed text decides, not the
 	// reported Num Lock state, which can disagree with the real one.
 	bool yieldsToText = false;
+	// A bound key's press gives its control, never its typed text as well.
+	bool ownsText = false;
 };
 
-// A key press (or its repeat) that has no typed text of its own: Enter, Esc,
-// Backspace, Tab, the extended keys, the keypad's navigation keys and the
-// port keys. Printable keys give None here; their character comes from the
-// typed text.
+// The keys the bindings name (a key's own name is SDL's, as
+// SDL_GetKeyName gives it); until they are given, the defaults. A default
+// key bound to nothing any more gives nothing; a key no binding ever names
+// goes on as below.
+void VID_BindKeys(const std::vector<Binding>& bindings);
+// Whether SDL has a key of that name.
+bool VID_KnowsKey(const std::string& name);
+
+// A key press (or its repeat). A bound key gives its control. Otherwise a
+// key with no typed text of its own gives its key: Enter, Esc, Backspace,
+// Tab, the extended keys and the keypad's navigation keys; printable keys
+// give None here, their character comes from the typed text.
 KeyResult VID_TranslateKeyDown(SDL_Keycode keycode, Uint16 mod, bool repeat);
 
 // Typed text (UTF-8): one key per printable ASCII character, appended to keys.

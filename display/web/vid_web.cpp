@@ -6,6 +6,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -164,8 +166,27 @@ void WaitUntil(SteadyClock::time_point due) {
 
 void SetTitle(const std::string& title) { web_set_title(title.c_str()); }
 
+// The keys a browser names, by the names the window gives them (SDL's),
+// in any case: a printable character is its own name.
+bool KnowsKey(const std::string& name) {
+	static constexpr std::string_view kNamed[] = {
+	    "Left",     "Right",    "Up",       "Down",     "Return",   "Escape",   "Space",    "Tab",
+	    "Backspace", "Pause",   "Home",     "End",      "PageUp",   "PageDown", "Insert",   "Delete",
+	    "F1",       "F2",       "F3",       "F4",       "F5",       "F6",       "F7",       "F8",
+	    "F9",       "F10",      "F11",      "F12",      "Keypad 0", "Keypad 1", "Keypad 2", "Keypad 3",
+	    "Keypad 4", "Keypad 5", "Keypad 6", "Keypad 7", "Keypad 8", "Keypad 9", "Keypad Enter",
+	};
+	if (name.size() == 1) return name[0] > ' ' && name[0] < 0x7F;
+	const auto same = [&](std::string_view known) {
+		return known.size() == name.size() &&
+		       std::equal(known.begin(), known.end(), name.begin(),
+		                  [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+	};
+	return std::any_of(std::begin(kNamed), std::end(kNamed), same);
+}
+
 constexpr VideoBackend kPage{Open,        Close,     Present,  PollEvents,
-                             NeedsRedraw, WaitUntil, SetTitle, kCatchUp};
+                             NeedsRedraw, WaitUntil, SetTitle, kCatchUp, KnowsKey};
 
 // ---- The page, unpaced (--headless) -------------------------------------
 
@@ -199,8 +220,8 @@ bool NoRedraw() { return false; }
 void NoWait(SteadyClock::time_point) {}
 void NoTitle(const std::string&) {}
 
-constexpr VideoBackend kHeadless{OpenHeadless, Close,         PresentHeadless, PollHeadless,
-                                 NoRedraw,     NoWait,        NoTitle,         SteadyClock::duration::zero()};
+constexpr VideoBackend kHeadless{OpenHeadless, Close,   PresentHeadless, PollHeadless, NoRedraw,
+                                 NoWait,       NoTitle, SteadyClock::duration::zero(), KnowsKey};
 
 }  // namespace
 

@@ -266,8 +266,8 @@ test('a gamepad plugged in while playing gives the mapped keys, the native repea
 	const before = (await recorded(page)).length;
 	for (const x of [15000, 17000, 13000, 17000, 11000, 17000, 0]) await pad([], [x / 32767, 0]);
 	assert.deepEqual((await recorded(page)).slice(before).map(k => k[1]), ['Right', 'Right']);
-	// The buttons, by where they sit.
-	const buttons = [[9, 'Enter'], [1, 'x'], [2, 'z'], [3, 'f'], [4, 'a'], [5, 's']];
+	// The buttons, by where they sit: south turns, east turns back.
+	const buttons = [[9, 'Enter'], [0, 'x'], [1, 'z'], [3, 'f'], [4, 'a'], [5, 's']];
 	const start = (await recorded(page)).length;
 	for (const [button] of buttons) {
 		await pad([button], null);
@@ -283,8 +283,8 @@ test('a gamepad plugged in while playing gives the mapped keys, the native repea
 	await page.evaluate(() => setPad([16]));
 	await waitFor(page, () => document.title === 'BRAXOMEL');
 	await pad([], null);
-	// South settles the piece in the top row; Back (Esc) ends GAME OVER.
-	await pad([0], null);
+	// West settles the piece in the top row; Back (Esc) ends GAME OVER.
+	await pad([2], null);
 	await pad([], null);
 	assert.equal((await recorded(page)).pop()[1], 'Space');
 	while (!(await page.evaluate(() => braxomel.ended))) {

@@ -67,19 +67,8 @@ TEST(OverlayShapes, BlendingKeepsTheEnds) {
 // Sets and restores the variables the folder comes from.
 class PicturesFolder : public ::testing::Test {
 protected:
-	void SetUp() override {
-		for (int i = 0; i < 2; i++)
-			if (const char* value = std::getenv(kNames[i])) saved_[i] = value;
-	}
-	void TearDown() override {
-		for (int i = 0; i < 2; i++) Set(kNames[i], saved_[i]);
-	}
-	static void Set(const char* name, const std::optional<std::string>& value) {
-		if (value) setenv(name, value->c_str(), 1);
-		else unsetenv(name);
-	}
-	static constexpr const char* kNames[2] = {"XDG_CONFIG_HOME", "HOME"};
-	std::optional<std::string> saved_[2];
+	static void Set(const char* name, const std::optional<std::string>& value) { ScopedEnvironment::Set(name, value); }
+	ScopedEnvironment environment_{{"XDG_CONFIG_HOME", "HOME"}};
 	std::string dir_ = TempDir("pictures_folder");
 };
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "rules/game_state.h"
-#include "i_script.h"
 #include "main_sequence.h"
 #include "rules/play_loop.h"
 #include "rules_play_fixture.h"
@@ -106,23 +105,16 @@ TEST_F(EffectTimers, GravityAndTimersCarryOnPastMidnight) {
 // the same script shows, frame by frame, the pictures of a fresh process. A
 // variable the reset forgets carries the first game into the second.
 TEST(GameState, AResetMachinePlaysAsAFreshProcess) {
-	const std::string golden = std::string(BRAXOMEL_SOURCE_DIR) + "/tests/golden/";
 	const std::string dir = TempDir("reset_as_fresh");
 	const auto play = [](const std::string& script, const std::optional<std::string>& digests) {
-		MachineConfig config;
-		config.headless = true;
-		config.script.emplace();
-		std::string error;
-		ASSERT_TRUE(I_LoadScript(script, &*config.script, &error)) << error;
-		config.startClock = config.script->clock;
-		config.fps = config.script->fps.value_or(35);
+		MachineConfig config = ScriptedConfig(script);
 		config.digestPath = digests;
 		StartTestMachine(config, false);
 		EXPECT_EQ(RunUntilEnd(MainSequence), 0);
 	};
-	play(golden + "size4.txt", std::nullopt);  // another size, wobble and scroll on the way
-	play(golden + "size0.txt", dir + "/again.txt");
-	ASSERT_EQ(RunProgram({"--headless", "--no-config", "--script", golden + "size0.txt", "--frame-digests",
+	play(GoldenPath("size4.txt"), std::nullopt);  // another size, wobble and scroll on the way
+	play(GoldenPath("size0.txt"), dir + "/again.txt");
+	ASSERT_EQ(RunProgram({"--headless", "--no-config", "--script", GoldenPath("size0.txt"), "--frame-digests",
 	                      dir + "/fresh.txt"}),
 	          0);
 	const std::string again = ReadFileText(dir + "/again.txt"), fresh = ReadFileText(dir + "/fresh.txt");

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,6 +49,38 @@ void StartTestMachine(double clock, int fps, bool graphicsMode) {
 	config.startClock = clock;
 	config.fps = fps;
 	StartTestMachine(config, graphicsMode);
+}
+
+MachineConfig ScriptedConfig(const std::string& path) {
+	MachineConfig config;
+	config.headless = true;
+	config.script.emplace();
+	std::string error;
+	if (!I_LoadScript(path, &*config.script, &error)) {
+		std::fprintf(stderr, "ScriptedConfig: %s: %s\n", path.c_str(), error.c_str());
+		std::abort();
+	}
+	config.startClock = config.script->clock;
+	config.fps = config.script->fps.value_or(kDefaultFps);
+	return config;
+}
+
+std::string GoldenPath(const std::string& name) { return std::string(BRAXOMEL_SOURCE_DIR) + "/tests/golden/" + name; }
+
+ScopedEnvironment::ScopedEnvironment(std::vector<std::string> names) {
+	for (std::string& name : names) {
+		const char* value = std::getenv(name.c_str());
+		saved_.emplace_back(std::move(name), value ? std::optional<std::string>(value) : std::nullopt);
+	}
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+	for (const auto& [name, value] : saved_) Set(name, value);
+}
+
+void ScopedEnvironment::Set(const std::string& name, const std::optional<std::string>& value) {
+	if (value) setenv(name.c_str(), value->c_str(), 1);
+	else unsetenv(name.c_str());
 }
 
 int RunUntilEnd(const std::function<void()>& routine) {

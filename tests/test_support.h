@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,26 @@
 void StartTestMachine(double clock = 0.0, int fps = 35, bool graphicsMode = true);
 // The same with a full configuration (for scripts, shots, frame limits).
 void StartTestMachine(const MachineConfig& config, bool graphicsMode = true);
+
+// A headless machine's configuration for a script file, with its own clock
+// and rate, as the program would start it (aborts on a bad script).
+MachineConfig ScriptedConfig(const std::string& path);
+// A golden recording's path (tests/golden/NAME).
+std::string GoldenPath(const std::string& name);
+
+// Sets environment variables for a test and puts them back afterwards.
+class ScopedEnvironment {
+public:
+	explicit ScopedEnvironment(std::vector<std::string> names);
+	~ScopedEnvironment();
+	ScopedEnvironment(const ScopedEnvironment&) = delete;
+	ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+	// Sets it, or unsets it for none.
+	static void Set(const std::string& name, const std::optional<std::string>& value);
+
+private:
+	std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
 
 // Runs a routine that may end the program; returns its exit status, or -1
 // when the routine returned without ending the program.

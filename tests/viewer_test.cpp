@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "i_script.h"
 #include "i_viewer.h"
 #include "main_sequence.h"
 #include "test_support.h"
@@ -123,16 +122,10 @@ TEST_F(Viewer, TheBarSaysWhereAndHow) {
 // On the machine, a seek started at the start goes to its frame unshown
 // and shows there the very picture a plain run shows.
 TEST(ViewerSeek, LandsOnTheExactPicture) {
-	const std::string golden = std::string(BRAXOMEL_SOURCE_DIR) + "/tests/golden/size1.txt";
+	const std::string golden = GoldenPath("size1.txt");
 	const std::string dir = TempDir("viewer_seek");
 	ASSERT_EQ(RunProgram({"--headless", "--no-config", "--script", golden, "--shot", "1500:" + dir + "/plain.png"}), 0);
-	MachineConfig config;
-	config.headless = true;
-	config.script.emplace();
-	std::string error;
-	ASSERT_TRUE(I_LoadScript(golden, &*config.script, &error)) << error;
-	config.startClock = config.script->clock;
-	config.fps = *config.script->fps;
+	MachineConfig config = ScriptedConfig(golden);
 	config.viewer = ViewerStart{1500, false, kNormalSpeed};
 	config.shots = {{1500, dir + "/seek.png"}};
 	config.maxFrames = 1500;

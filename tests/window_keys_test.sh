@@ -12,15 +12,6 @@ source "$(dirname "$0")/window_support.sh"
 
 settings=$XDG_CONFIG_HOME/braxomel/braxomel.conf
 
-# Waits until the window's title matches a pattern.
-wait_title() { # WINDOW PATTERN
-	for _ in $(seq 400); do
-		xdotool getwindowname "$1" 2>/dev/null | grep -Eq "$2" && return 0
-		sleep 0.05
-	done
-	fail "the title never matched '$2' (it reads '$(xdotool getwindowname "$1")')"
-}
-
 # Whether the bottom of the window shows the note's white letters: the
 # title's own picture is black there.
 note_shows() { # WINDOW

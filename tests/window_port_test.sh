@@ -12,15 +12,6 @@ game=$1
 test_name="window port test"
 source "$(dirname "$0")/window_support.sh"
 
-# Waits until the window's title matches a pattern.
-wait_title() { # WINDOW PATTERN
-	for _ in $(seq 400); do
-		xdotool getwindowname "$1" 2>/dev/null | grep -Eq "$2" && return 0
-		sleep 0.05
-	done
-	fail "the title never matched '$2' (it reads '$(xdotool getwindowname "$1")')"
-}
-
 # The highest frame of the shots taken so far.
 last_shot() { ls "$work" | sed -n 's/^s-\([0-9]*\)\.png$/\1/p' | sort -n | tail -n1; }
 

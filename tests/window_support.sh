@@ -46,6 +46,15 @@ game_window() {
 		fail "the window of process $1 never showed"
 }
 
+# Waits until the window's title matches a pattern.
+wait_title() { # WINDOW PATTERN
+	for _ in $(seq 400); do
+		xdotool getwindowname "$1" 2>/dev/null | grep -Eq "$2" && return 0
+		sleep 0.05
+	done
+	fail "the title never matched '$2' (it reads '$(xdotool getwindowname "$1")')"
+}
+
 # Waits until the program has reached a frame: its shot of that frame exists
 # (written right after the frame was shown). Gives up after a minute.
 wait_for() {

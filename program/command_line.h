@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "i_link.h"
 #include "i_system.h"
 
 struct Option;
@@ -15,7 +16,9 @@ struct CommandLine {
 	// script's own lines and the settings file are weighed against them.
 	std::optional<double> clock;
 	std::optional<int> fps;
-	std::optional<std::string> scriptPath;
+	std::optional<std::string> scriptPath;  // a file, or a link
+	std::optional<std::string> linkPath;    // --link: the recording to print a link for
+	std::string linkBase = kDefaultLinkBase;
 	std::optional<std::string> configPath;  // --config
 	bool noConfig = false;                  // --no-config
 	std::optional<int> settingsFps;         // the settings file's rate
@@ -43,6 +46,10 @@ void ApplySettings(CommandLine* commandLine, std::vector<std::string>* warnings)
 // line, which wins over the settings file's rate and then the default (the
 // time of day; 35 frames a second).
 void SettleClockAndRate(CommandLine* commandLine, std::string* warning);
+
+// The link --link prints: the link base and the recording, which must be a
+// script and no larger than a link may inflate to. False with a message.
+bool MakeLink(const CommandLine& commandLine, std::string* link, std::string* error);
 
 // --help's text, from the table of options.
 std::string UsageText();

@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "i_clock.h"
 #include "i_export.h"
+#include "i_link.h"
 #include "i_number.h"
 #include "i_port.h"
 #include "i_script.h"
@@ -77,7 +78,8 @@ const Option kOptions[] = {
     {.name = "--script",
      .form = Form::kPath,
      .value = "FILE",
-     .help = "take the keys from FILE instead of the keyboard",
+     .help = "take the keys from FILE instead of the keyboard; a value that holds #r= is a link, whose "
+             "recording is played",
      .take = [](V v, L line, W) {
 	     line->scriptPath = std::string(v.text);
 	     return true;
@@ -88,6 +90,27 @@ const Option kOptions[] = {
      .help = "write the session's keys to FILE (a script that replays it)",
      .take = [](V v, L line, W) {
 	     line->machine.recordPath = std::string(v.text);
+	     return true;
+     }},
+    {.name = "--link",
+     .form = Form::kPath,
+     .value = "FILE",
+     .help = "print the link that plays the recording FILE, and exit",
+     .take = [](V v, L line, W) {
+	     line->linkPath = std::string(v.text);
+	     return true;
+     }},
+    // A link's recording plays wherever the link is opened; the page's
+    // address only says which page opens it in a browser.
+    {.name = "--link-base",
+     .setting = "link_base",
+     .form = Form::kText,
+     .value = "URL",
+     .byDefault = kDefaultLinkBase,
+     .help = "the page's address that --link's links start with",
+     .take = [](V v, L line, W why) {
+	     if (!I_CheckLinkBase(v.text, why)) return false;
+	     line->linkBase = std::string(v.text);
 	     return true;
      }},
     {.name = "--clock",

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "i_png.h"
 #include "vid_backend.h"
 
 // The settings the port writes back when the player changes them.
@@ -18,6 +19,7 @@ struct PortConfig {
 	std::optional<std::string> shotDir;
 	std::optional<std::string> settingsPath;  // where fullscreen is written back
 	std::string newSettingsText;              // how that file starts when it is made
+	PictureSize screenshotSize = PictureSize::k320x200;  // F12's pictures
 };
 
 void I_ResetPort(const PortConfig& config);

@@ -72,7 +72,7 @@ void WriteShots(int64_t frame) {
 		if (shotDone[i] || shot.frame != frame) continue;
 		shotDone[i] = true;
 		std::string error;
-		if (!I_WritePng(shot.path, I_Screen(), I_DacTable(), &error)) shotFailures.push_back(error);
+		if (!I_WritePng(shot.path, I_Screen(), I_DacTable(), PictureSize::k320x200, &error)) shotFailures.push_back(error);
 	}
 }
 
@@ -211,7 +211,7 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 	idleLimit = IdleLimit();
 	shownView = PortView{};
 	shownTitle.clear();
-	I_ResetPort({config.autoPause, config.shotDir, config.settingsPath, config.newSettingsText});
+	I_ResetPort({config.autoPause, config.shotDir, config.settingsPath, config.newSettingsText, config.screenshotSize});
 	I_ResetPads(config.padRepeat, config.fps);
 	const double clock = config.startClock ? *config.startClock : I_TimeOfDay();
 	I_SetClockStart(clock);

@@ -154,6 +154,21 @@ const Option kOptions[] = {
 	                                                                 : std::string(v.text);
 	     return v.source == Source::kFile || UsableDirectory(*line->machine.shotDir, why);
      }},
+    // The large picture is the one the window shows at scale 5, in square
+    // pixels; --shot's stay the game's own 320 x 200, for the tests.
+    {.setting = "screenshot_size",
+     .form = Form::kText,
+     .value = "320x200|1600x1200",
+     .byDefault = "320x200",
+     .help = "F12's pictures: the game's 320 x 200, or each pixel a block of 5 x 6 (4:3, square pixels)",
+     .take = [](V v, L line, W why) {
+	     if (v.text != "320x200" && v.text != "1600x1200") {
+		     *why = I_Quoted(v.text) + " is not 320x200 or 1600x1200";
+		     return false;
+	     }
+	     line->machine.screenshotSize = v.text == "320x200" ? PictureSize::k320x200 : PictureSize::k1600x1200;
+	     return true;
+     }},
     {.name = "--max-frames",
      .form = Form::kNumber,
      .value = "N",

@@ -69,7 +69,7 @@
 		return;
 	}
 
-	var settings = BraxomelStore.Settings({square_pixels: false, auto_pause: true}, params, say);
+	var settings = BraxomelStore.Settings({square_pixels: false, auto_pause: true, large_screenshots: false}, params, say);
 	var kept = BraxomelStore.Recordings();
 	var touch = BraxomelTouch.Touch(document.documentElement, keyFor, function() { return run && run.display; });
 
@@ -374,7 +374,8 @@
 	function showSettings() {
 		var box = element('settings');
 		[['square_pixels', 'Square pixels: the picture 16:10 instead of 4:3'],
-			['auto_pause', 'Pause while the tab is hidden']].forEach(function(entry) {
+			['auto_pause', 'Pause while the tab is hidden'],
+			['large_screenshots', 'F12\'s pictures at 1600 x 1200, each pixel a block of 5 x 6, instead of 320 x 200']].forEach(function(entry) {
 			var label = document.createElement('label');
 			var input = document.createElement('input');
 			input.type = 'checkbox';
@@ -463,7 +464,7 @@
 		var picture = api.picture();
 		if (!picture) return;
 		var name = 'braxomel-' + stamp() + '-' + ++shotNumber + '.png';
-		run.display.encodePng(picture.pixels, picture.palette).then(function(png) {
+		run.display.encodePng(picture.pixels, picture.palette, settings.get('large_screenshots')).then(function(png) {
 			download(name, new Blob([png], {type: 'image/png'}));
 		}, function(error) {
 			say('braxomel: cannot save ' + name + ': the browser could not compress it: ' + error);

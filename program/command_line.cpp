@@ -256,6 +256,8 @@ void SettleClockAndRate(CommandLine* commandLine, std::string* warning) {
 	           (I_IsLink(path) ? kLinkScriptName : path) + " as it was made";
 }
 
+namespace {
+
 // A link plays the script it holds, named in messages by what it is.
 bool LoadLinkScript(const std::string& link, Script* script, std::string* error) {
 	std::string text, why;
@@ -267,6 +269,8 @@ bool LoadLinkScript(const std::string& link, Script* script, std::string* error)
 	*error = std::string(kLinkScriptName) + ": " + why;
 	return false;
 }
+
+}  // namespace
 
 bool ApplyScript(CommandLine* commandLine, std::string* error, std::string* warning) {
 	if (commandLine->scriptPath) {

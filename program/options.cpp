@@ -155,7 +155,8 @@ const Option kOptions[] = {
 	     return v.source == Source::kFile || UsableDirectory(*line->machine.shotDir, why);
      }},
     // The large picture is the one the window shows at scale 5, in square
-    // pixels; --shot's stay the game's own 320 x 200, for the tests.
+    // pixels; --shot's stay the game's own 320 x 200, so that scripted runs
+    // compare the game's own pixels.
     {.setting = "screenshot_size",
      .form = Form::kText,
      .value = "320x200|1600x1200",

@@ -3,7 +3,7 @@
 # the normal build and under AddressSanitizer and UndefinedBehaviorSanitizer.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
+PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev \
 	libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick openbox \
 	dpkg-dev file lintian appstream emscripten chromium librsvg2-bin brotli \
 	libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg

@@ -4,10 +4,10 @@
 
 #include "i_file.h"
 
-bool I_WritePng(const std::string& path, const uint8_t* pixels, const DacEntry* palette,
+bool I_WritePng(const std::string& path, const uint8_t* pixels, const DacEntry* palette, PictureSize size,
                 std::string* error) {
 	std::vector<uint8_t> encoded;
-	if (!I_EncodePng(pixels, palette, &encoded, error)) {
+	if (!I_EncodePng(pixels, palette, size, &encoded, error)) {
 		*error = "cannot write " + path + ": " + *error;
 		return false;
 	}

@@ -9,20 +9,20 @@
 extern "C" {
 // vid_web.js: waits for the browser's encoder; false when it failed, with
 // its reason in the buffer.
-int web_encode_png(const uint8_t* pixels, const DacEntry* palette, uint8_t** out, int* size,
+int web_encode_png(const uint8_t* pixels, const DacEntry* palette, int large, uint8_t** out, int* size,
                    char* reason, int reasonSize);
 }
 
-bool I_EncodePng(const uint8_t* pixels, const DacEntry* palette, std::vector<uint8_t>* out,
+bool I_EncodePng(const uint8_t* pixels, const DacEntry* palette, PictureSize size, std::vector<uint8_t>* out,
                  std::string* error) {
 	uint8_t* data = nullptr;
-	int size = 0;
+	int bytes = 0;
 	char reason[200] = "";
-	if (!web_encode_png(pixels, palette, &data, &size, reason, sizeof reason)) {
+	if (!web_encode_png(pixels, palette, size == PictureSize::k1600x1200, &data, &bytes, reason, sizeof reason)) {
 		*error = reason;
 		return false;
 	}
-	out->assign(data, data + size);
+	out->assign(data, data + bytes);
 	std::free(data);
 	return true;
 }

@@ -54,7 +54,7 @@ void SaveScreenshot() {
 		path = (std::filesystem::path(folder) / name).string();
 	} while (access(path.c_str(), F_OK) == 0);
 	std::string error;
-	if (!I_WritePng(path, I_Screen(), I_DacTable(), &error)) {
+	if (!I_WritePng(path, I_Screen(), I_DacTable(), config.screenshotSize, &error)) {
 		std::fprintf(stderr, "braxomel: %s\n", error.c_str());
 		savedName.clear();
 		const size_t reason = error.rfind(": ");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "i_png.h"
 #include "vid_backend.h"
 
 // The settings the port writes back when the player changes them.
@@ -20,6 +21,7 @@ struct PortConfig {
 	std::optional<std::string> shotDir;
 	std::optional<std::string> settingsPath;  // where fullscreen is written back
 	std::string newSettingsText;              // how that file starts when it is made
+	PictureSize screenshotSize = PictureSize::k320x200;  // F12's pictures
 	bool askCalm = false;  // the first start: offer the calm presentation (I_AskCalm)
 };
 

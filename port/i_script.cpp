@@ -232,11 +232,11 @@ bool I_ParseScript(const std::string& text, Script* script, std::string* error) 
 	return true;
 }
 
-bool I_LoadScript(const std::string& path, Script* script, std::string* error) {
-	std::string text, why;
+bool I_ReadScriptText(const std::string& path, size_t maxBytes, std::string* text, std::string* error) {
+	std::string why;
 	// A pipe is read like a file: `--script /dev/stdin` feeds keys from another program.
-	switch (I_ReadTextFile(path, kMaxFileBytes, false, &text, &why)) {
-	case TextRead::kRead: return I_ParseScript(text, script, error);
+	switch (I_ReadTextFile(path, maxBytes, false, text, &why)) {
+	case TextRead::kRead: return true;
 	case TextRead::kMissing: why = std::strerror(ENOENT); [[fallthrough]];
 	case TextRead::kCannotOpen:
 		if (error) *error = "cannot open " + path + ": " + why;
@@ -245,6 +245,11 @@ bool I_LoadScript(const std::string& path, Script* script, std::string* error) {
 	}
 	if (error) *error = "cannot read " + path + ": " + why;
 	return false;
+}
+
+bool I_LoadScript(const std::string& path, Script* script, std::string* error) {
+	std::string text;
+	return I_ReadScriptText(path, kMaxFileBytes, &text, error) && I_ParseScript(text, script, error);
 }
 
 std::string I_KeyName(KeyCode key) {

@@ -29,6 +29,9 @@ struct Script {
 // "line N: what is wrong".
 bool I_ParseScript(const std::string& text, Script* script, std::string* error);
 bool I_LoadScript(const std::string& path, Script* script, std::string* error);
+// A script file's text, read with a bound of maxBytes; false with "cannot
+// open PATH: ..." or "cannot read PATH: ...".
+bool I_ReadScriptText(const std::string& path, size_t maxBytes, std::string* text, std::string* error);
 
 // The text of one key as a script names it ("Left", "a", "scan:59").
 std::string I_KeyName(KeyCode key);

@@ -89,7 +89,7 @@ void WriteShots(int64_t frame) {
 		if (shotDone[i] || shot.frame != frame) continue;
 		shotDone[i] = true;
 		std::string error;
-		if (!I_WritePng(shot.path, I_Screen(), I_DacTable(), &error)) shotFailures.push_back(error);
+		if (!I_WritePng(shot.path, I_Screen(), I_DacTable(), PictureSize::k320x200, &error)) shotFailures.push_back(error);
 	}
 }
 
@@ -375,7 +375,7 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 	shownView = PortView{};
 	shownTitle.clear();
 	I_ResetPort({config.autoPause, config.shotDir, config.settingsPath, config.newSettingsText,
-	             config.askCalm && !config.headless});
+	             config.screenshotSize, config.askCalm && !config.headless});
 	I_ResetPads(config.padRepeat, config.fps, config.video.bindings);
 	const double clock = config.startClock ? *config.startClock : I_TimeOfDay();
 	startedClock = clock;

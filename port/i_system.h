@@ -10,6 +10,7 @@
 #include "i_clock.h"
 #include "i_export.h"
 #include "i_gamepad.h"
+#include "i_png.h"
 #include "i_script.h"
 #include "i_viewer.h"
 #include "vid_backend.h"
@@ -35,6 +36,7 @@ struct MachineConfig {
 	std::optional<Script> script;  // keys fed in place of the keyboard
 	std::optional<std::string> recordPath;
 	std::optional<std::string> shotDir;  // where F12 writes its pictures; unset: the pictures folder
+	PictureSize screenshotSize = PictureSize::k320x200;  // F12's, never --shot's
 	bool autoPause = true;      // losing the focus pauses the game
 	PadRepeat padRepeat;        // how a pad's held direction repeats
 	std::optional<std::string> settingsPath;  // where fullscreen is remembered

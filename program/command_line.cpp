@@ -12,6 +12,7 @@
 #include "i_clock.h"
 #include "i_export.h"
 #include "i_file.h"
+#include "i_link.h"
 #include "i_script.h"
 #include "i_settings.h"
 #include "i_text.h"
@@ -342,9 +343,26 @@ void SettleClockAndRate(CommandLine* commandLine, std::string* warning) {
 		differing += differing.empty() ? "--fps" : " and --fps";
 	if (differing.empty()) return;
 	const bool both = differing.find(" and ") != std::string::npos;
-	*warning = differing + " on the command line override" + (both ? "" : "s") +
-	           " the script's own; this run will not replay " + *commandLine->scriptPath + " as it was made";
+	const std::string& path = *commandLine->scriptPath;
+	*warning = differing + " on the command line override" + (both ? "" : "s") + " the script's own; this run will not replay " +
+	           (I_IsLink(path) ? kLinkScriptName : path) + " as it was made";
 }
+
+namespace {
+
+// A link plays the script it holds, named in messages by what it is.
+bool LoadLinkScript(const std::string& link, Script* script, std::string* error) {
+	std::string text, why;
+	if (!I_ReadLink(link, &text, &why)) {
+		*error = "bad link: " + why;
+		return false;
+	}
+	if (I_ParseScript(text, script, &why)) return true;
+	*error = std::string(kLinkScriptName) + ": " + why;
+	return false;
+}
+
+}  // namespace
 
 bool ApplyScript(CommandLine* commandLine, std::string* error, std::string* warning) {
 	// A script in a window is watched: the keyboard steers the viewing.
@@ -358,12 +376,28 @@ bool ApplyScript(CommandLine* commandLine, std::string* error, std::string* warn
 		const std::string& path = *commandLine->scriptPath;
 		std::string message;
 		Script& script = commandLine->machine.script.emplace();
-		if (!I_LoadScript(path, &script, &message)) {
+		if (I_IsLink(path)) {
+			if (!LoadLinkScript(path, &script, error)) return false;
+		} else if (!I_LoadScript(path, &script, &message)) {
 			// The parser's messages name the line; the file's own name the file.
 			*error = message.rfind("line ", 0) == 0 ? path + ": " + message : message;
 			return false;
 		}
 	}
 	SettleClockAndRate(commandLine, warning);
+	return true;
+}
+
+bool MakeLink(const CommandLine& commandLine, std::string* link, std::string* error) {
+	const std::string& path = *commandLine.linkPath;
+	std::string text, message;
+	Script script;
+	if (!I_ReadScriptText(path, kMaxLinkText, &text, error)) return false;
+	// Only a script plays, so only a script is worth a link.
+	if (!I_ParseScript(text, &script, &message)) {
+		*error = path + ": " + message;
+		return false;
+	}
+	*link = I_MakeLink(commandLine.linkBase, text);
 	return true;
 }

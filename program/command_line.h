@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "i_bindings.h"
+#include "i_link.h"
 #include "i_system.h"
 
 struct Option;
@@ -17,7 +18,9 @@ struct CommandLine {
 	// script's own lines and the settings file are weighed against them.
 	std::optional<double> clock;
 	std::optional<int> fps;
-	std::optional<std::string> scriptPath;
+	std::optional<std::string> scriptPath;  // a file, or a link
+	std::optional<std::string> linkPath;    // --link: the recording to print a link for
+	std::string linkBase = kDefaultLinkBase;
 	std::optional<std::string> configPath;  // --config
 	bool noConfig = false;                  // --no-config
 	std::optional<int> settingsFps;         // the settings file's rate
@@ -54,6 +57,10 @@ bool TakeSetting(CommandLine* commandLine, std::string_view key, std::string_vie
 // line, which wins over the settings file's rate and then the default (the
 // time of day; 35 frames a second).
 void SettleClockAndRate(CommandLine* commandLine, std::string* warning);
+
+// The link --link prints: the link base and the recording, which must be a
+// script and no larger than a link may inflate to. False with a message.
+bool MakeLink(const CommandLine& commandLine, std::string* link, std::string* error);
 
 // --help's text, from the table of options.
 std::string UsageText();

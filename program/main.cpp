@@ -1,6 +1,8 @@
 // The program's entry: options, the machine, the main sequence, the end.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +36,21 @@ int Finish(ProgramEnd end) {
 	return end.status;
 }
 
+// --link: the link on standard output, or why there is none.
+int PrintLink(const CommandLine& commandLine) {
+	std::string link, error;
+	if (!MakeLink(commandLine, &link, &error)) {
+		Say(error);
+		return kExitUsage;
+	}
+	link += '\n';
+	if (std::fputs(link.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+		Say(std::string("cannot write the link to standard output: ") + std::strerror(errno));
+		return kExitFailed;
+	}
+	return kExitDone;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,6 +72,7 @@ int main(int argc, char** argv) {
 	std::vector<std::string> warnings;
 	ApplySettings(&commandLine, &warnings);
 	for (const std::string& line : warnings) Say(line);
+	if (commandLine.linkPath) return PrintLink(commandLine);
 	if (!ApplyScript(&commandLine, &error, &warning)) {
 		Say(error);
 		return kExitUsage;

@@ -11,6 +11,7 @@
 #include "i_bindings.h"
 #include "i_clock.h"
 #include "i_export.h"
+#include "i_link.h"
 #include "i_number.h"
 #include "i_port.h"
 #include "i_script.h"
@@ -79,7 +80,8 @@ const Option kOptions[] = {
     {.name = "--script",
      .form = Form::kPath,
      .value = "FILE",
-     .help = "take the keys from FILE instead of the keyboard",
+     .help = "take the keys from FILE instead of the keyboard; a value that holds #r= is a link, whose "
+             "recording is played",
      .take = [](V v, L line, W) {
 	     line->scriptPath = std::string(v.text);
 	     return true;
@@ -90,6 +92,27 @@ const Option kOptions[] = {
      .help = "write the session's keys to FILE (a script that replays it)",
      .take = [](V v, L line, W) {
 	     line->machine.recordPath = std::string(v.text);
+	     return true;
+     }},
+    {.name = "--link",
+     .form = Form::kPath,
+     .value = "FILE",
+     .help = "print the link that plays the recording FILE, and exit",
+     .take = [](V v, L line, W) {
+	     line->linkPath = std::string(v.text);
+	     return true;
+     }},
+    // A link's recording plays wherever the link is opened; the page's
+    // address only says which page opens it in a browser.
+    {.name = "--link-base",
+     .setting = "link_base",
+     .form = Form::kText,
+     .value = "URL",
+     .byDefault = kDefaultLinkBase,
+     .help = "the page's address that --link's links start with",
+     .take = [](V v, L line, W why) {
+	     if (!I_CheckLinkBase(v.text, why)) return false;
+	     line->linkBase = std::string(v.text);
 	     return true;
      }},
     {.name = "--clock",
@@ -132,6 +155,22 @@ const Option kOptions[] = {
 	     line->machine.shotDir = v.text.substr(0, 2) == "~/" && home ? home + std::string(v.text.substr(1))
 	                                                                 : std::string(v.text);
 	     return v.source == Source::kFile || UsableDirectory(*line->machine.shotDir, why);
+     }},
+    // The large picture is the one the window shows at scale 5, in square
+    // pixels; --shot's stay the game's own 320 x 200, so that scripted runs
+    // compare the game's own pixels.
+    {.setting = "screenshot_size",
+     .form = Form::kText,
+     .value = "320x200|1600x1200",
+     .byDefault = "320x200",
+     .help = "F12's pictures: the game's 320 x 200, or each pixel a block of 5 x 6 (4:3, square pixels)",
+     .take = [](V v, L line, W why) {
+	     if (v.text != "320x200" && v.text != "1600x1200") {
+		     *why = I_Quoted(v.text) + " is not 320x200 or 1600x1200";
+		     return false;
+	     }
+	     line->machine.screenshotSize = v.text == "320x200" ? PictureSize::k320x200 : PictureSize::k1600x1200;
+	     return true;
      }},
     {.name = "--max-frames",
      .form = Form::kNumber,

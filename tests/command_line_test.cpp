@@ -202,6 +202,11 @@ TEST_F(Precedence, SettingsAreReadThroughTheTable) {
 	    // An option's name is no setting, and an option alone has none.
 	    {"--fps = 60", "unknown setting \"--fps\""},
 	    {"headless = true", "unknown setting \"headless\""},
+	    {"screenshot_size = 1600X1200", "screenshot_size \"1600X1200\" is not 320x200 or 1600x1200"},
+	    {"screenshot_size = 640x400", "screenshot_size \"640x400\" is not 320x200 or 1600x1200"},
+	    {"link_base = example.org", "link_base \"example.org\" is not an http:// or https:// address"},
+	    {"screenshot_size = 1600x1200", ""},
+	    {"link_base = https://example.org/b/", ""},
 	    {"fps = 0070", ""},
 	    {"scale = 100", ""},
 	};

@@ -204,6 +204,12 @@ bool ReadPng(const std::string& path, PngPicture* picture) {
 				picture->palette.push_back(colours[i].green);
 				picture->palette.push_back(colours[i].blue);
 			}
+		png_uint_32 across = 0, down = 0;
+		int unit = -1;
+		picture->hasShape = png_get_pHYs(png, info, &across, &down, &unit) != 0;
+		picture->across = across;
+		picture->down = down;
+		picture->unit = unit;
 		const size_t rowBytes = png_get_rowbytes(png, info);
 		picture->pixels.assign(rowBytes * picture->height, 0);
 		for (int y = 0; y < picture->height; y++) png_read_row(png, picture->pixels.data() + y * rowBytes, nullptr);

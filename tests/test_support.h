@@ -77,6 +77,9 @@ struct PngPicture {
 	int bitDepth = 0, colourType = -1;
 	std::vector<uint8_t> pixels;      // width * height indices
 	std::vector<uint8_t> palette;     // 3 bytes per entry
+	bool hasShape = false;            // a pHYs chunk: pixels a unit across and down, its unit
+	uint32_t across = 0, down = 0;
+	int unit = -1;                    // 0: unknown (the shape alone), 1: the metre
 };
 bool ReadPng(const std::string& path, PngPicture* picture);
 

@@ -43,8 +43,8 @@ void WritePictures(const uint8_t* pixels, const DacEntry* palette) {
 	for (const Picture& picture : pictures) {
 		if (picture.frame != frameNow) continue;
 		std::string error;
-		if (!I_WritePng(picture.prefix + "-game.png", pixels, palette, &error) ||
-		    !I_WritePng(picture.prefix + "-calm.png", I_CalmPixels(), I_CalmPalette(), &error))
+		if (!I_WritePng(picture.prefix + "-game.png", pixels, palette, PictureSize::k320x200, &error) ||
+		    !I_WritePng(picture.prefix + "-calm.png", I_CalmPixels(), I_CalmPalette(), PictureSize::k320x200, &error))
 			std::fprintf(stderr, "braxomel_flash_probe: %s\n", error.c_str());
 	}
 }

@@ -1,17 +1,20 @@
 // The page around the program: the address's parameters and the kept
 // settings turned into the program's own options, the runs (each a fresh
 // instance of the program), the keyboard and the focus, window.braxomel,
-// the downloads (F12's picture, the recording), fullscreen, the kept games,
+// the downloads (F12's picture, the recording), the links, fullscreen, the kept games,
 // the worker that keeps the page offline, and the bench=1 measurement.
 // Emscripten puts this after its own code, outside the program
-// (--extern-post-js); page_store.js and page_touch.js come before it.
+// (--extern-post-js); page_store.js, page_touch.js and page_link.js come
+// before it.
 
 (function() {
 	'use strict';
 	var params = new URLSearchParams(location.search);
 	var flag = function(name) { return params.get(name) === '1'; };
 	var element = function(id) { return document.getElementById(id); };
-	var scriptName = params.get('script');
+	// A link plays the recording in the address's fragment, as script= plays a file.
+	var linked = BraxomelLink.isLink(location.hash);
+	var scriptName = linked ? 'the link\'s recording' : params.get('script');
 	var benchmark = flag('bench');
 	var recordPath = '/.page/recording.txt', digestPath = '/.page/digests.txt';
 	// The build's version, from this script's own address: the page asks for
@@ -36,6 +39,12 @@
 		picture: function() { return run ? run.display.picture() : null; },
 		recording: function() { return run ? recording(run) : null; },
 		digests: function() { return run ? readText(run, digestPath) : null; },
+		// A promise of the link that plays the session's recording (null
+		// with none), as the Share button makes it.
+		shareLink: function() {
+			var text = run && recording(run);
+			return text === null || text === undefined ? Promise.resolve(null) : link(text);
+		},
 	};
 	var counter = function(name) { return function() { return run ? run.display[name] : 0; }; };
 	Object.defineProperty(api, 'frame', {get: counter('frame')});
@@ -60,7 +69,7 @@
 		return;
 	}
 
-	var settings = BraxomelStore.Settings({square_pixels: false, auto_pause: true}, params, say);
+	var settings = BraxomelStore.Settings({square_pixels: false, auto_pause: true, large_screenshots: false}, params, say);
 	var kept = BraxomelStore.Recordings();
 	var touch = BraxomelTouch.Touch(document.documentElement, keyFor, function() { return run && run.display; });
 
@@ -101,7 +110,13 @@
 			return {name: name, bytes: new Uint8Array(bytes)};
 		});
 	}
-	var firstScript = scriptName !== null ? fetchScript(scriptName) : null;
+	function readLink() {
+		return BraxomelLink.read(location.hash).then(function(bytes) {
+			api.timing.script = performance.now();
+			return {name: scriptName, bytes: bytes};
+		});
+	}
+	var firstScript = linked ? readLink() : scriptName !== null ? fetchScript(scriptName) : null;
 	if (firstScript) firstScript.catch(function() {});  // said when the run takes it
 
 	// ---- Runs ------------------------------------------------------------
@@ -189,6 +204,7 @@
 		api.status = null;
 		element('again').hidden = true;
 		element('save-recording').disabled = true;
+		element('share').disabled = true;
 		state(kind === 'play' ? '' : kind === 'watch' ? 'Watching ' + game.name + '.' : 'Replaying ' + scriptName + '.');
 		var failed = 1;
 		r.done = instantiate().then(function(module) {
@@ -205,7 +221,7 @@
 			failed = 1;
 			if (script) r.module.FS.writeFile(script.name, script.bytes);
 			var status = callMain(r.module, options(r, script && script.name));
-			element('save-recording').disabled = false;
+			element('save-recording').disabled = element('share').disabled = false;
 			if (kind === 'play') touch.show(!document.documentElement.classList.contains('keys-used'));
 			watchFirstFrame(r, number);
 			return status;
@@ -235,7 +251,7 @@
 		api.status = status;
 		api.ended = true;
 		touch.show(false);
-		element('save-recording').disabled = readText(r, recordPath) === null;
+		element('save-recording').disabled = element('share').disabled = readText(r, recordPath) === null;
 		var note = status === 0 ? 'The game has ended.' : 'The program has ended with exit status ' + status + '.';
 		state(note);
 		if (r.kind === 'play') keepGame(r);
@@ -324,8 +340,7 @@
 						say('braxomel: cannot delete the game: ' + error.message);
 					});
 				});
-				// A place for sharing the game, beside the others.
-				item.appendChild(Object.assign(document.createElement('span'), {className: 'share'}));
+				action('Share', 'share', function() { share(game.text); });
 				list.appendChild(item);
 			});
 			api.listed++;
@@ -359,7 +374,8 @@
 	function showSettings() {
 		var box = element('settings');
 		[['square_pixels', 'Square pixels: the picture 16:10 instead of 4:3'],
-			['auto_pause', 'Pause while the tab is hidden']].forEach(function(entry) {
+			['auto_pause', 'Pause while the tab is hidden'],
+			['large_screenshots', 'F12\'s pictures at 1600 x 1200, each pixel a block of 5 x 6, instead of 320 x 200']].forEach(function(entry) {
 			var label = document.createElement('label');
 			var input = document.createElement('input');
 			input.type = 'checkbox';
@@ -377,6 +393,49 @@
 				(settings.overridden(entry[0]) ? ' (the address says so for this visit)' : '')));
 			box.appendChild(label);
 		});
+	}
+
+	// ---- Links -------------------------------------------------------------
+
+	// The links are made by an instance of the program of their own, which
+	// never runs: the session's may be gone, or busy.
+	var linker = null;
+	function link(text) {
+		if (!linker) linker = instantiate();
+		var base = location.href.split('#')[0].split('?')[0];
+		return linker.then(function(module) { return BraxomelLink.make(module, base, text); });
+	}
+
+	// Copies the link that plays the recording, or shows it where the
+	// browser does not let the page copy.
+	function share(text) {
+		var shown = element('shared'), note = element('shared-note'), field = element('shared-link');
+		return link(text).then(function(address) {
+			var size = ' (' + address.length.toLocaleString('en') + ' characters)';
+			var copy = navigator.clipboard && navigator.clipboard.writeText ? navigator.clipboard.writeText(address) :
+				Promise.reject(new Error('this browser has no clipboard for pages'));
+			return copy.then(function() {
+				note.textContent = 'Copied the link to this game' + size + ': paste it to share the game. Opened, it replays it.';
+				field.hidden = true;
+			}, function(error) {
+				note.textContent = 'The browser did not let the page copy the link (' + (error && error.message || error) +
+					'): copy it from here' + size + '.';
+				field.hidden = false;
+				field.value = address;
+			}).then(function() {
+				shown.hidden = false;
+				if (!field.hidden) field.select();
+				return address;
+			});
+		}, function(error) {
+			say('braxomel: cannot make the link: ' + (error && error.message || error));
+			return null;
+		});
+	}
+
+	function shareSession() {
+		var text = run && recording(run);
+		if (text) share(text);
 	}
 
 	// ---- Downloads and fullscreen -----------------------------------------
@@ -405,7 +464,7 @@
 		var picture = api.picture();
 		if (!picture) return;
 		var name = 'braxomel-' + stamp() + '-' + ++shotNumber + '.png';
-		run.display.encodePng(picture.pixels, picture.palette).then(function(png) {
+		run.display.encodePng(picture.pixels, picture.palette, settings.get('large_screenshots')).then(function(png) {
 			download(name, new Blob([png], {type: 'image/png'}));
 		}, function(error) {
 			say('braxomel: cannot save ' + name + ': the browser could not compress it: ' + error);
@@ -544,6 +603,9 @@
 		element('start').addEventListener('click', begin);
 		element('fullscreen').addEventListener('click', toggleFullscreen);
 		element('save-recording').addEventListener('click', saveRecording);
+		element('share').addEventListener('click', shareSession);
+		// Another link pasted into the address of the page: its game.
+		window.addEventListener('hashchange', function() { if (BraxomelLink.isLink(location.hash)) location.reload(); });
 		element('again').addEventListener('click', playAgain);
 		// A touch brings the touch keys back, once a keyboard or a pad took them away.
 		window.addEventListener('pointerdown', function(e) {

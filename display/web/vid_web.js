@@ -228,17 +228,32 @@ var WebDisplayLibrary = {
 		},
 
 		// The picture as an 8-bit indexed PNG whose palette is the colour table
-		// widened as natively; a promise of its bytes.
-		encodePng: function(pixels, palette) {
-			var rows = new Uint8Array(200 * 321);  // each row: filter 0, then its pixels
-			for (var y = 0; y < 200; y++) rows.set(pixels.subarray(y * 320, y * 320 + 320), y * 321 + 1);
+		// widened as natively; a promise of its bytes. As natively, 320 x 200
+		// in pixels 5 wide to 6 tall, or (large) each pixel a block of 5 x 6,
+		// 1600 x 1200 in square pixels; the pHYs chunk says which shape.
+		encodePng: function(pixels, palette, large) {
+			var width = large ? 1600 : 320, height = large ? 1200 : 200;
+			var rows = new Uint8Array(height * (width + 1));  // each row: filter 0, then its pixels
+			for (var y = 0; y < height; y++) {
+				var row = rows.subarray(y * (width + 1) + 1, (y + 1) * (width + 1));
+				var source = pixels.subarray((large ? Math.floor(y / 6) : y) * 320, (large ? Math.floor(y / 6) : y) * 320 + 320);
+				if (!large) row.set(source);
+				else for (var x = 0; x < 1600; x++) row[x] = source[Math.floor(x / 5)];
+			}
 			var colours = new Uint8Array(768);
 			for (var i = 0; i < 768; i++) colours[i] = (palette[i] << 2) | (palette[i] >> 4);
-			var header = new Uint8Array([0, 0, 1, 64, 0, 0, 0, 200, 8, 3, 0, 0, 0]);
+			var header = new Uint8Array(13), shape = new Uint8Array(9);
+			var view = new DataView(header.buffer);
+			view.setUint32(0, width);
+			view.setUint32(4, height);
+			header.set([8, 3, 0, 0, 0], 8);
+			// Pixels a unit across and down, the unit unknown: the shape alone.
+			new DataView(shape.buffer).setUint32(0, large ? 1 : 6);
+			new DataView(shape.buffer).setUint32(4, large ? 1 : 5);
 			var deflated = new Blob([rows]).stream().pipeThrough(new CompressionStream('deflate'));
 			return new Response(deflated).arrayBuffer().then(function(zlib) {
 				var parts = [new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]), WebDisplay.chunk('IHDR', header),
-					WebDisplay.chunk('PLTE', colours), WebDisplay.chunk('IDAT', new Uint8Array(zlib)),
+					WebDisplay.chunk('pHYs', shape), WebDisplay.chunk('PLTE', colours), WebDisplay.chunk('IDAT', new Uint8Array(zlib)),
 					WebDisplay.chunk('IEND', new Uint8Array(0))];
 				var size = parts.reduce(function(sum, p) { return sum + p.length; }, 0);
 				var png = new Uint8Array(size), at = 0;
@@ -355,9 +370,9 @@ var WebDisplayLibrary = {
 	},
 
 	web_encode_png__deps: ['$WebDisplay', 'malloc'],
-	web_encode_png: function(pixels, palette, out, size, reason, reasonSize) {
+	web_encode_png: function(pixels, palette, large, out, size, reason, reasonSize) {
 		return Asyncify.handleSleep(function(wakeUp) {
-			WebDisplay.encodePng(HEAPU8.slice(pixels, pixels + 64000), HEAPU8.slice(palette, palette + 768)).then(function(png) {
+			WebDisplay.encodePng(HEAPU8.slice(pixels, pixels + 64000), HEAPU8.slice(palette, palette + 768), !!large).then(function(png) {
 				var data = _malloc(png.length);
 				if (!data) {
 					stringToUTF8('out of memory', reason, reasonSize);

@@ -111,12 +111,13 @@ export function pictureDigest(pixels, palette) {
 	return hash.toString(16).padStart(16, '0');
 }
 
-// An 8-bit indexed PNG: {width, height, pixels, palette (8-bit RGB)}; throws
-// on anything else.
+// An 8-bit indexed PNG: {width, height, pixels, palette (8-bit RGB), shape
+// (its pHYs: pixels a unit across and down, and the unit; null without)};
+// throws on anything else.
 export function decodeIndexedPng(bytes) {
 	const signature = [137, 80, 78, 71, 13, 10, 26, 10];
 	if (!signature.every((b, i) => bytes[i] === b)) throw new Error('not a PNG');
-	let at = 8, header = null, palette = null;
+	let at = 8, header = null, palette = null, shape = null;
 	const data = [];
 	while (at < bytes.length) {
 		const length = bytes.readUInt32BE(at);
@@ -124,6 +125,7 @@ export function decodeIndexedPng(bytes) {
 		const body = bytes.subarray(at + 8, at + 8 + length);
 		if (type === 'IHDR') header = {width: body.readUInt32BE(0), height: body.readUInt32BE(4), depth: body[8], colour: body[9]};
 		else if (type === 'PLTE') palette = Uint8Array.from(body);
+		else if (type === 'pHYs') shape = {across: body.readUInt32BE(0), down: body.readUInt32BE(4), unit: body[8]};
 		else if (type === 'IDAT') data.push(body);
 		at += 12 + length;
 		if (type === 'IEND') break;
@@ -150,7 +152,7 @@ export function decodeIndexedPng(bytes) {
 			pixels[y * width + x] = (v + predicted) & 255;
 		}
 	}
-	return {width, height, pixels, palette};
+	return {width, height, pixels, palette, shape};
 }
 
 // The 6-bit colour table widened as the PNG palette holds it.

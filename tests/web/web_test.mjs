@@ -124,6 +124,8 @@ function assertPngIsPicture(file, shown, what) {
 	assert.equal(png.height, 200, what);
 	assert.ok(Buffer.from(png.pixels).equals(Buffer.from(shown.pixels)), `${what}: the pixels differ`);
 	assert.ok(Buffer.from(png.palette).equals(Buffer.from(widenPalette(shown.palette))), `${what}: the palette differs`);
+	// Pixels 5 wide to 6 tall: 6 a unit across to 5 down, the shape alone.
+	assert.deepEqual(png.shape, {across: 6, down: 5, unit: 0}, `${what}: the pixels' shape`);
 }
 
 // What `make web` leaves in the page's folder: what a browser loads, and
@@ -280,7 +282,7 @@ test('typed keys reach the game as the window maps them, and "Save recording" ke
 	await closePage(page);
 });
 
-test('F12 downloads the picture as the indexed PNG of picture(), after the end too', async () => {
+test('F12 downloads the picture as the indexed PNG of picture(), after the end too, and large when set', async () => {
 	const page = await openPage(`?script=${cutScript('size1.txt', 450)}&fast=1`);
 	const downloads = downloadDir('f12');
 	await downloadsTo(page, downloads);
@@ -291,6 +293,21 @@ test('F12 downloads the picture as the indexed PNG of picture(), after the end t
 	await page.keyboard.press('F12');
 	assertPngIsPicture(await downloaded(downloads, /^braxomel-\d{8}-\d{6}-2\.png$/), shown, 'the second F12');
 	await closePage(page);
+
+	// The large setting: each pixel a block of 5 x 6, in square pixels.
+	const large = await openPage(`?script=${cutScript('size1.txt', 450)}&fast=1&large_screenshots=1`);
+	const bigDownloads = downloadDir('f12-large');
+	await downloadsTo(large, bigDownloads);
+	await waitForEnd(large);
+	await large.keyboard.press('F12');
+	const png = decodeIndexedPng(readFileSync(await downloaded(bigDownloads, /^braxomel-\d{8}-\d{6}-1\.png$/)));
+	assert.equal(png.width, 1600);
+	assert.equal(png.height, 1200);
+	assert.deepEqual(png.shape, {across: 1, down: 1, unit: 0});
+	assert.ok(Buffer.from(png.palette).equals(Buffer.from(widenPalette(shown.palette))), 'the large picture\'s palette');
+	const blownUp = Uint8Array.from({length: 1600 * 1200}, (_, i) => shown.pixels[Math.floor(i / 1600 / 6) * 320 + Math.floor(i % 1600 / 5)]);
+	assert.ok(Buffer.from(png.pixels).equals(Buffer.from(blownUp)), 'the large picture is not the small one blown up 5 x 6');
+	await closePage(large);
 });
 
 // The canvas's own pixels (the whole-factor blow-up, before the browser's

@@ -1,0 +1,449 @@
+// Raw DEFLATE for the links, where every byte of the address counts. A
+// recording's lines differ from each other in a digit or two, so every
+// distance back offers a match of about the same length, and a greedy
+// encoder's longest match is mostly a far one that costs twice a near one.
+// Here the parse is the cheapest path through all the matches found,
+// priced by the codes of the parse before it, a few times over. The result
+// is the same on every machine: integer prices, ties broken by position.
+#include "i_deflate.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <queue>
+#include <vector>
+
+namespace {
+
+constexpr size_t kWindow = 32768;
+constexpr int kMinMatch = 3, kMaxMatch = 258;
+constexpr size_t kBlockBytes = 1 << 14;  // a block's input: its codes follow the text as it changes
+constexpr int kChain = 32;               // earlier places looked at for a match, nearest first
+constexpr int kPasses = 6;
+constexpr int kHashBits = 16;
+constexpr int kLitLenCodes = 286, kDistanceCodes = 30, kLengthCodes = 19, kEndOfBlock = 256;
+
+constexpr std::array<int, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                             31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<int, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                              2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<int, 30> kDistanceBase = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
+                                               33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+                                               1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<int, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                                6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+// The order in which a block gives the code lengths' own code lengths.
+constexpr std::array<int, kLengthCodes> kLengthOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+int LengthCode(int length) {
+	int code = 28;
+	while (kLengthBase[code] > length) code--;
+	return code;
+}
+
+int DistanceCode(int distance) {
+	int code = 29;
+	while (kDistanceBase[code] > distance) code--;
+	return code;
+}
+
+// A literal (length 1) or a match.
+struct Step {
+	uint16_t length;
+	uint16_t distance;
+};
+
+class Bits {
+public:
+	void Put(uint32_t value, int count) {
+		buffer_ |= static_cast<uint64_t>(value) << filled_;
+		filled_ += count;
+		written_ += static_cast<size_t>(count);
+		for (; filled_ >= 8; filled_ -= 8, buffer_ >>= 8) out_.push_back(static_cast<char>(buffer_ & 0xFF));
+	}
+	// Huffman codes go most significant bit first.
+	void PutCode(uint32_t code, int length) {
+		uint32_t reversed = 0;
+		for (int i = 0; i < length; i++) reversed |= ((code >> i) & 1) << (length - 1 - i);
+		Put(reversed, length);
+	}
+	size_t Written() const { return written_; }
+	std::string Finish() {
+		if (filled_ > 0) out_.push_back(static_cast<char>(buffer_ & 0xFF));
+		return out_;
+	}
+
+private:
+	std::string out_;
+	uint64_t buffer_ = 0;
+	int filled_ = 0;
+	size_t written_ = 0;
+};
+
+// The code lengths of a Huffman code for the counts, none longer than
+// limit. Every code has at least two symbols, so each is complete, as the
+// code lengths' own code must be.
+std::vector<uint8_t> CodeLengths(std::vector<uint64_t> counts, int limit) {
+	auto used = std::count_if(counts.begin(), counts.end(), [](uint64_t count) { return count > 0; });
+	for (size_t s = 0; used < 2; s++)
+		if (!counts[s]) {
+			counts[s] = 1;
+			used++;
+		}
+	std::vector<uint8_t> lengths(counts.size());
+	while (true) {
+		struct Node {
+			uint64_t weight;
+			int id;
+			bool operator>(const Node& other) const {
+				return weight != other.weight ? weight > other.weight : id > other.id;
+			}
+		};
+		std::vector<int> parent;
+		std::priority_queue<Node, std::vector<Node>, std::greater<Node>> queue;
+		std::vector<int> leafOf;
+		for (size_t s = 0; s < counts.size(); s++)
+			if (counts[s]) {
+				queue.push({counts[s], static_cast<int>(parent.size())});
+				parent.push_back(-1);
+				leafOf.push_back(static_cast<int>(s));
+			}
+		const size_t leaves = parent.size();
+		while (queue.size() > 1) {
+			const Node a = queue.top();
+			queue.pop();
+			const Node b = queue.top();
+			queue.pop();
+			const int joined = static_cast<int>(parent.size());
+			parent.push_back(-1);
+			parent[static_cast<size_t>(a.id)] = parent[static_cast<size_t>(b.id)] = joined;
+			queue.push({a.weight + b.weight, joined});
+		}
+		int longest = 0;
+		std::fill(lengths.begin(), lengths.end(), 0);
+		for (size_t leaf = 0; leaf < leaves; leaf++) {
+			int depth = 0;
+			for (int at = static_cast<int>(leaf); parent[static_cast<size_t>(at)] >= 0; at = parent[static_cast<size_t>(at)]) depth++;
+			lengths[static_cast<size_t>(leafOf[leaf])] = static_cast<uint8_t>(depth);
+			longest = std::max(longest, depth);
+		}
+		if (longest <= limit) return lengths;
+		// Flatter counts give a flatter tree; halving never makes a symbol vanish.
+		for (uint64_t& count : counts)
+			if (count) count = (count + 1) / 2;
+	}
+}
+
+// The canonical codes for the lengths (RFC 1951, 3.2.2).
+std::vector<uint32_t> Codes(const std::vector<uint8_t>& lengths) {
+	std::array<uint32_t, 17> perLength{}, next{};
+	for (const uint8_t length : lengths) perLength[length]++;
+	perLength[0] = 0;
+	for (int bits = 1; bits <= 16; bits++) next[static_cast<size_t>(bits)] = (next[static_cast<size_t>(bits - 1)] + perLength[static_cast<size_t>(bits - 1)]) << 1;
+	std::vector<uint32_t> codes(lengths.size());
+	for (size_t s = 0; s < lengths.size(); s++)
+		if (lengths[s]) codes[s] = next[lengths[s]]++;
+	return codes;
+}
+
+// For each position of a block, the matches worth pricing: pairs of rising
+// length, each with the nearest distance found for it; every length above
+// the pair before, up to the pair's own, comes from that distance.
+struct Matches {
+	std::vector<uint32_t> first;  // a position's first pair; one entry more at the end
+	std::vector<Step> pairs;
+};
+
+class MatchFinder {
+public:
+	explicit MatchFinder(std::string_view data) : data_(data), head_(size_t{1} << kHashBits, -1), before_(kWindow, -1) {}
+
+	// The matches of each position in [begin, end), which comes right after
+	// the positions looked at before. No match reaches past end.
+	void Find(size_t begin, size_t end, Matches* out) {
+		out->first.clear();
+		out->pairs.clear();
+		size_t skip = 0;
+		for (size_t at = begin; at < end; at++) {
+			out->first.push_back(static_cast<uint32_t>(out->pairs.size()));
+			const size_t limit = std::min<size_t>(kMaxMatch, end - at);
+			if (skip > 0) {
+				skip--;
+			} else if (limit >= kMinMatch && Look(at, limit, &out->pairs) == kMaxMatch) {
+				// A match as long as the format has is taken whole (see Parse),
+				// so the places it covers need no matches of their own: a long
+				// run of the same text costs no more than any other.
+				skip = kMaxMatch - 1;
+			}
+			Insert(at);
+		}
+		out->first.push_back(static_cast<uint32_t>(out->pairs.size()));
+	}
+
+private:
+	uint32_t Hash(size_t at) const {
+		const uint32_t three = static_cast<uint8_t>(data_[at]) | static_cast<uint8_t>(data_[at + 1]) << 8 |
+		                       static_cast<uint32_t>(static_cast<uint8_t>(data_[at + 2])) << 16;
+		return (three * 2654435761u) >> (32 - kHashBits);
+	}
+
+	void Insert(size_t at) {
+		if (at + kMinMatch > data_.size()) return;
+		const uint32_t hash = Hash(at);
+		before_[at % kWindow] = head_[hash];
+		head_[hash] = static_cast<int64_t>(at);
+	}
+
+	// Adds the position's pairs; returns the longest length found.
+	size_t Look(size_t at, size_t limit, std::vector<Step>* pairs) const {
+		size_t best = kMinMatch - 1;
+		int64_t from = head_[Hash(at)];
+		for (int looked = 0; from >= 0 && at - static_cast<size_t>(from) <= kWindow && looked < kChain; looked++) {
+			const size_t start = static_cast<size_t>(from);
+			if (data_[start + best] == data_[at + best]) {
+				size_t length = 0;
+				while (length < limit && data_[start + length] == data_[at + length]) length++;
+				if (length > best) {
+					best = length;
+					pairs->push_back({static_cast<uint16_t>(length), static_cast<uint16_t>(at - start)});
+					if (best == limit) return best;
+				}
+			}
+			from = before_[start % kWindow];
+		}
+		return best;
+	}
+
+	std::string_view data_;
+	std::vector<int64_t> head_;    // by hash: the latest position
+	std::vector<int64_t> before_;  // by position in the window: the one before with its hash
+};
+
+// The price of each symbol in bits: the lengths of the codes the last parse
+// would be written with (one above the longest for a symbol it did not use),
+// its extra bits added.
+struct Prices {
+	std::array<uint32_t, kMaxMatch + 1> length{};
+	std::array<uint32_t, kDistanceCodes> distance{};
+	std::array<uint32_t, 256> literal{};
+};
+
+Prices FixedPrices() {
+	Prices prices;
+	for (int c = 0; c < 256; c++) prices.literal[static_cast<size_t>(c)] = c < 144 ? 8 : 9;
+	for (int length = kMinMatch; length <= kMaxMatch; length++) {
+		const int code = LengthCode(length);
+		prices.length[static_cast<size_t>(length)] = (257 + code < 280 ? 7 : 8) + kLengthExtra[static_cast<size_t>(code)];
+	}
+	for (int code = 0; code < kDistanceCodes; code++) prices.distance[static_cast<size_t>(code)] = 5 + kDistanceExtra[static_cast<size_t>(code)];
+	return prices;
+}
+
+struct Codebook {
+	std::vector<uint8_t> litLen, distance;
+};
+
+Prices PricesOf(const Codebook& book) {
+	const auto pricer = [](const std::vector<uint8_t>& lengths) {
+		const uint32_t unused = *std::max_element(lengths.begin(), lengths.end()) + 1u;
+		return [&lengths, unused](size_t symbol) -> uint32_t { return lengths[symbol] ? lengths[symbol] : unused; };
+	};
+	const auto litLen = pricer(book.litLen), distance = pricer(book.distance);
+	Prices prices;
+	for (size_t c = 0; c < 256; c++) prices.literal[c] = litLen(c);
+	for (int length = kMinMatch; length <= kMaxMatch; length++) {
+		const int code = LengthCode(length);
+		prices.length[static_cast<size_t>(length)] =
+		    litLen(static_cast<size_t>(257 + code)) + static_cast<uint32_t>(kLengthExtra[static_cast<size_t>(code)]);
+	}
+	for (size_t code = 0; code < kDistanceCodes; code++)
+		prices.distance[code] = distance(code) + static_cast<uint32_t>(kDistanceExtra[code]);
+	return prices;
+}
+
+// The cheapest parse of the block under the prices.
+std::vector<Step> Parse(std::string_view block, const Matches& matches, const Prices& prices) {
+	const size_t n = block.size();
+	std::vector<uint64_t> cost(n + 1, std::numeric_limits<uint64_t>::max());
+	std::vector<Step> how(n + 1);
+	cost[0] = 0;
+	for (size_t at = 0; at < n; at++) {
+		const uint64_t here = cost[at];
+		const uint64_t literal = here + prices.literal[static_cast<uint8_t>(block[at])];
+		if (literal < cost[at + 1]) {
+			cost[at + 1] = literal;
+			how[at + 1] = {1, 0};
+		}
+		const uint32_t first = matches.first[at], last = matches.first[at + 1];
+		// The longest match there is, when found, is the only one priced.
+		size_t length = first < last && matches.pairs[last - 1].length == kMaxMatch ? kMaxMatch : kMinMatch;
+		for (uint32_t p = first; p < last; p++) {
+			const Step pair = matches.pairs[p];
+			const uint64_t distance = here + prices.distance[static_cast<size_t>(DistanceCode(pair.distance))];
+			for (; length <= pair.length; length++) {
+				const uint64_t total = distance + prices.length[length];
+				if (total < cost[at + length]) {
+					cost[at + length] = total;
+					how[at + length] = {static_cast<uint16_t>(length), pair.distance};
+				}
+			}
+		}
+	}
+	std::vector<Step> steps;
+	for (size_t at = n; at > 0; at -= how[at].length) steps.push_back(how[at]);
+	std::reverse(steps.begin(), steps.end());
+	return steps;
+}
+
+Codebook CodebookOf(std::string_view block, const std::vector<Step>& steps) {
+	std::vector<uint64_t> litLen(kLitLenCodes), distance(kDistanceCodes);
+	size_t at = 0;
+	for (const Step step : steps) {
+		if (step.length == 1) {
+			litLen[static_cast<uint8_t>(block[at])]++;
+		} else {
+			litLen[static_cast<size_t>(257 + LengthCode(step.length))]++;
+			distance[static_cast<size_t>(DistanceCode(step.distance))]++;
+		}
+		at += step.length;
+	}
+	litLen[kEndOfBlock]++;
+	return {CodeLengths(litLen, 15), CodeLengths(distance, 15)};
+}
+
+Codebook FixedCodebook() {
+	Codebook book{std::vector<uint8_t>(288), std::vector<uint8_t>(kDistanceCodes, 5)};
+	for (size_t s = 0; s < 288; s++) book.litLen[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+	return book;
+}
+
+struct LengthSymbol {
+	uint8_t symbol, extra;
+};
+
+// The block's code lengths as the format runs them together (16 repeats the
+// length before, 17 and 18 give runs of zeros).
+std::vector<LengthSymbol> RunLengths(const std::vector<uint8_t>& lengths) {
+	std::vector<LengthSymbol> out;
+	for (size_t at = 0; at < lengths.size();) {
+		const uint8_t value = lengths[at];
+		size_t run = 1;
+		while (at + run < lengths.size() && lengths[at + run] == value) run++;
+		at += run;
+		if (value == 0) {
+			for (; run >= 11; run -= std::min<size_t>(run, 138))
+				out.push_back({18, static_cast<uint8_t>(std::min<size_t>(run, 138) - 11)});
+			if (run >= 3) {
+				out.push_back({17, static_cast<uint8_t>(run - 3)});
+				run = 0;
+			}
+		} else {
+			out.push_back({value, 0});
+			run--;
+			for (; run >= 3; run -= std::min<size_t>(run, 6)) out.push_back({16, static_cast<uint8_t>(std::min<size_t>(run, 6) - 3)});
+		}
+		for (; run > 0; run--) out.push_back({value, 0});
+	}
+	return out;
+}
+
+void WriteSteps(Bits* bits, std::string_view block, const std::vector<Step>& steps, const Codebook& book) {
+	const std::vector<uint32_t> litLen = Codes(book.litLen), distance = Codes(book.distance);
+	size_t at = 0;
+	for (const Step step : steps) {
+		if (step.length == 1) {
+			const auto c = static_cast<uint8_t>(block[at]);
+			bits->PutCode(litLen[c], book.litLen[c]);
+		} else {
+			const auto code = static_cast<size_t>(LengthCode(step.length));
+			bits->PutCode(litLen[257 + code], book.litLen[257 + code]);
+			bits->Put(static_cast<uint32_t>(step.length - kLengthBase[code]), kLengthExtra[code]);
+			const auto d = static_cast<size_t>(DistanceCode(step.distance));
+			bits->PutCode(distance[d], book.distance[d]);
+			bits->Put(static_cast<uint32_t>(step.distance - kDistanceBase[d]), kDistanceExtra[d]);
+		}
+		at += step.length;
+	}
+	bits->PutCode(litLen[kEndOfBlock], book.litLen[kEndOfBlock]);
+}
+
+void WriteFixedBlock(Bits* bits, bool last, std::string_view block, const std::vector<Step>& steps) {
+	bits->Put(last ? 1 : 0, 1);
+	bits->Put(1, 2);
+	WriteSteps(bits, block, steps, FixedCodebook());
+}
+
+void WriteDynamicBlock(Bits* bits, bool last, std::string_view block, const std::vector<Step>& steps,
+                       const Codebook& book) {
+	size_t litLenCount = kLitLenCodes, distanceCount = kDistanceCodes;
+	while (litLenCount > 257 && book.litLen[litLenCount - 1] == 0) litLenCount--;
+	while (distanceCount > 1 && book.distance[distanceCount - 1] == 0) distanceCount--;
+	std::vector<uint8_t> all(book.litLen.begin(), book.litLen.begin() + static_cast<std::ptrdiff_t>(litLenCount));
+	all.insert(all.end(), book.distance.begin(), book.distance.begin() + static_cast<std::ptrdiff_t>(distanceCount));
+	const std::vector<LengthSymbol> runs = RunLengths(all);
+	std::vector<uint64_t> counts(kLengthCodes);
+	for (const LengthSymbol run : runs) counts[run.symbol]++;
+	const std::vector<uint8_t> lengthLengths = CodeLengths(counts, 7);
+	const std::vector<uint32_t> lengthCodes = Codes(lengthLengths);
+	size_t given = kLengthCodes;
+	while (given > 4 && lengthLengths[static_cast<size_t>(kLengthOrder[given - 1])] == 0) given--;
+
+	bits->Put(last ? 1 : 0, 1);
+	bits->Put(2, 2);
+	bits->Put(static_cast<uint32_t>(litLenCount - 257), 5);
+	bits->Put(static_cast<uint32_t>(distanceCount - 1), 5);
+	bits->Put(static_cast<uint32_t>(given - 4), 4);
+	for (size_t i = 0; i < given; i++) bits->Put(lengthLengths[static_cast<size_t>(kLengthOrder[i])], 3);
+	static constexpr std::array<int, 3> kRunExtra = {2, 3, 7};
+	for (const LengthSymbol run : runs) {
+		bits->PutCode(lengthCodes[run.symbol], lengthLengths[run.symbol]);
+		if (run.symbol >= 16) bits->Put(run.extra, kRunExtra[static_cast<size_t>(run.symbol - 16)]);
+	}
+	WriteSteps(bits, block, steps, book);
+}
+
+// Writes the block in the smaller of its two forms; returns its bits.
+size_t WriteBlock(Bits* bits, bool last, std::string_view block, const std::vector<Step>& steps,
+                  const Codebook& book) {
+	Bits fixed, dynamic;
+	WriteFixedBlock(&fixed, last, block, steps);
+	WriteDynamicBlock(&dynamic, last, block, steps, book);
+	if (bits) {
+		if (fixed.Written() < dynamic.Written()) WriteFixedBlock(bits, last, block, steps);
+		else WriteDynamicBlock(bits, last, block, steps, book);
+	}
+	return std::min(fixed.Written(), dynamic.Written());
+}
+
+}  // namespace
+
+std::string I_Deflate(std::string_view data) {
+	Bits bits;
+	MatchFinder finder(data);
+	Matches matches;
+	size_t begin = 0;
+	do {
+		const size_t end = std::min(data.size(), begin + kBlockBytes);
+		const std::string_view block = data.substr(begin, end - begin);
+		finder.Find(begin, end, &matches);
+		std::vector<Step> best;
+		Codebook bestBook;
+		size_t bestBits = std::numeric_limits<size_t>::max();
+		Prices prices = FixedPrices();
+		for (int pass = 0; pass < kPasses; pass++) {
+			std::vector<Step> steps = Parse(block, matches, prices);
+			Codebook book = CodebookOf(block, steps);
+			const size_t size = WriteBlock(nullptr, end == data.size(), block, steps, book);
+			if (size < bestBits) {
+				bestBits = size;
+				best = std::move(steps);
+				bestBook = book;
+			}
+			prices = PricesOf(book);
+		}
+		WriteBlock(&bits, end == data.size(), block, best, bestBook);
+		begin = end;
+	} while (begin < data.size());
+	return bits.Finish();
+}

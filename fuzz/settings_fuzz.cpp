@@ -68,10 +68,13 @@ size_t LongLines(const std::string& text) {
 	return count;
 }
 
+// The settings written back take a flag or a number (fullscreen, scale,
+// calm); the others are only ever read.
 std::vector<const Option*> Settings() {
 	std::vector<const Option*> settings;
 	for (const Option& option : Options())
-		if (option.setting) settings.push_back(&option);
+		if (option.setting && !option.family && (option.form == Form::kFlag || option.form == Form::kNumber))
+			settings.push_back(&option);
 	return settings;
 }
 

@@ -55,7 +55,7 @@ bool I_ReadBinding(KeyBindings* keys, std::string_view action, std::string_view 
 			}
 			givesPads = true;
 		} else {
-			if (!knowsKey(name)) {
+			if (knowsKey && !knowsKey(name)) {
 				*why = setting + ": unknown key " + I_Quoted(name);
 				return false;
 			}

@@ -19,7 +19,8 @@ struct KeyBindings {
 
 // Takes the line for the control named action. False with why, the line
 // then left out (so the control keeps what it had): an unknown action, a
-// key the display does not know (knowsKey), an unknown pad button, or a
+// key the display does not know (knowsKey; null knows every name), an
+// unknown pad button, or a
 // name the player bound to another control already.
 bool I_ReadBinding(KeyBindings* keys, std::string_view action, std::string_view names,
                    bool (*knowsKey)(const std::string& name), std::string* why);

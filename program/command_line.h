@@ -29,6 +29,9 @@ struct CommandLine {
 	std::set<const Option*> given;  // on the command line: the file does not override them
 	ViewerStart viewerStart;        // --seek, --paused, --speed
 	KeyBindings keys;               // the settings file's key_ lines
+	// Whether the display has a key of that name (the window's knowsKey);
+	// unset, every name is taken for one.
+	bool (*knowsKey)(const std::string& name) = nullptr;
 	bool calmChosen = false;        // --calm, or the settings file's calm line
 	bool viewerGiven = false;
 };

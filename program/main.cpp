@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
 		return kExitDone;
 	}
 	std::vector<std::string> warnings;
+	commandLine.knowsKey = VID_Window().knowsKey;
 	ApplySettings(&commandLine, &warnings);
 	for (const std::string& line : warnings) Say(line);
 	if (commandLine.linkPath) return PrintLink(commandLine);

@@ -350,7 +350,7 @@ const Option kOptions[] = {
      .help = "the keys (by SDL's names) and pad buttons (pad:NAME) of a control: left, right, up, down, "
              "turn, turn_back, settle, wobble, scroll, flash, enter, esc, pause, fullscreen, screenshot",
      .take = [](V v, L line, W why) {
-	     if (!I_ReadBinding(&line->keys, v.rest, v.text, VID_Window().knowsKey, why)) return false;
+	     if (!I_ReadBinding(&line->keys, v.rest, v.text, line->knowsKey, why)) return false;
 	     line->machine.video.bindings = line->keys.bindings;
 	     return true;
      }},

@@ -120,6 +120,7 @@ protected:
 			if (arg == "KEYS") arg = dir_ + "/keys.txt";
 			else if (arg == "OTHER") arg = dir_ + "/other.conf";
 		CommandLine line;
+		line.knowsKey = VID_Window().knowsKey;
 		std::string error, warning;
 		std::vector<std::string> said;
 		EXPECT_TRUE(ParseCommandLine(args, &line, &error)) << error;

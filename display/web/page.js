@@ -4,7 +4,8 @@
 // the downloads (F12's picture, the recording), fullscreen, the kept games,
 // the worker that keeps the page offline, and the bench=1 measurement.
 // Emscripten puts this after its own code, outside the program
-// (--extern-post-js); page_store.js and page_touch.js come before it.
+// (--extern-post-js); page_store.js, page_touch.js and page_viewer.js come
+// before it.
 
 (function() {
 	'use strict';
@@ -43,6 +44,8 @@
 	Object.defineProperty(api, 'polls', {get: counter('polls')});
 	Object.defineProperty(api, 'draws', {get: counter('draws')});
 	Object.defineProperty(api, 'runs', {get: function() { return runs; }});
+	// While a recording is watched: {on, frame, end, going, paused, speed}.
+	Object.defineProperty(api, 'viewer', {get: function() { return run ? run.display.watch : null; }});
 	window.braxomel = api;
 
 	function say(text) {
@@ -62,7 +65,9 @@
 
 	var settings = BraxomelStore.Settings({square_pixels: false, auto_pause: true}, params, say);
 	var kept = BraxomelStore.Recordings();
-	var touch = BraxomelTouch.Touch(document.documentElement, keyFor, function() { return run && run.display; });
+	var shownDisplay = function() { return run && run.display; };
+	var touch = BraxomelTouch.Touch(document.documentElement, keyFor, shownDisplay);
+	var viewer = BraxomelViewer.Viewer(document.documentElement, shownDisplay);
 
 	// ---- Loading ---------------------------------------------------------
 
@@ -183,19 +188,32 @@
 	// pads' game), 'script' (the address's) or 'watch' (a kept game); game:
 	// its script, {name, bytes}, for the last two.
 	function startRun(kind, game) {
-		var r = {kind: kind, ended: false, keptId: null};
+		var r = {kind: kind, ended: false, keptId: null, stopping: false, watching: false, takenOver: false};
 		var number = ++runs;
 		api.ended = false;
 		api.status = null;
 		element('again').hidden = true;
 		element('save-recording').disabled = true;
 		state(kind === 'play' ? '' : kind === 'watch' ? 'Watching ' + game.name + '.' : 'Replaying ' + scriptName + '.');
-		var failed = 1;
-		r.done = instantiate().then(function(module) {
+		r.done = program(r, number, game, [], null).then(function(status) { finish(r, status); });
+		return r;
+	}
+
+	// A program of the run: a fresh instance, given the script, its main
+	// called; a promise of its exit status. A seek back ends it, and the next
+	// one takes the run on from its start to the frame, unshown, holding the
+	// last picture meanwhile: its recording and digests are the run's.
+	function program(r, number, game, extra, previous) {
+		var failed = 1, first = !previous;
+		return instantiate().then(function(module) {
+			var display = module.WebDisplay;
+			if (previous) display.hold(previous);
+			previous = null;  // its program goes
 			r.module = module;
-			r.display = module.WebDisplay;
-			r.display.onPoll = function(frame) { touch.poll(frame, r.display.fps); };
-			r.display.onPad = function() { keysUsed(); };
+			r.display = display;
+			display.onPoll = function(frame) { touch.poll(frame, display.fps); };
+			display.onPad = function() { keysUsed(); };
+			display.onWatch = function(watch) { watched(r, watch); };
 			run = r;
 			module.FS.mkdir('/.page');
 			if (!game) return null;
@@ -203,19 +221,35 @@
 			return game.then ? game : Promise.resolve(game);
 		}).then(function(script) {
 			failed = 1;
+			r.script = script;
 			if (script) r.module.FS.writeFile(script.name, script.bytes);
-			var status = callMain(r.module, options(r, script && script.name));
+			var status = callMain(r.module, options(r, script && script.name).concat(extra));
 			element('save-recording').disabled = false;
-			if (kind === 'play') touch.show(!document.documentElement.classList.contains('keys-used'));
-			watchFirstFrame(r, number);
+			if (r.kind === 'play') touch.show(!document.documentElement.classList.contains('keys-used'));
+			if (first) watchFirstFrame(r, number);
 			return status;
-		}).then(function(status) {
-			finish(r, status);
-		}, function(error) {
+		}).catch(function(error) {
 			say('braxomel: ' + (error && error.message ? error.message : error));
-			finish(r, failed);
+			return failed;
+		}).then(function(status) {
+			var again = r.display && r.display.again;
+			if (!again || r.stopping) return status;
+			var start = ['--seek', String(again.frame), '--speed', again.speed].concat(again.paused ? ['--paused'] : []);
+			return program(r, number, r.script, start, r.display);
 		});
-		return r;
+	}
+
+	// The viewer's state as the program reports it: the controls follow it,
+	// and a take over makes the game the player's.
+	function watched(r, watch) {
+		if (r !== run) return;
+		viewer.update(watch);
+		if (r.watching && !watch.on) {
+			r.takenOver = true;
+			state('The game is yours from here.');
+			touch.show(!document.documentElement.classList.contains('keys-used'));
+		}
+		r.watching = watch.on;
 	}
 
 	// The time from the page's navigation to the first picture of its first run.
@@ -235,10 +269,11 @@
 		api.status = status;
 		api.ended = true;
 		touch.show(false);
+		viewer.hide();
 		element('save-recording').disabled = readText(r, recordPath) === null;
 		var note = status === 0 ? 'The game has ended.' : 'The program has ended with exit status ' + status + '.';
 		state(note);
-		if (r.kind === 'play') keepGame(r);
+		if (played(r)) keepGame(r);
 		var again = element('again');
 		again.hidden = false;
 		// The keys still held from the game do not press it.
@@ -250,6 +285,7 @@
 	// gets its end line.
 	function stopRun() {
 		if (!run || run.ended) return Promise.resolve();
+		run.stopping = true;  // no program takes it on after a seek back
 		run.display.quit = true;
 		return run.done;
 	}
@@ -271,6 +307,9 @@
 	}
 
 	// ---- Kept games ------------------------------------------------------
+
+	// A game the player played: from the start, or taken over from a recording.
+	function played(r) { return r.kind === 'play' || r.takenOver; }
 
 	function keepGame(r) {
 		var text = recording(r);
@@ -484,7 +523,8 @@
 		}
 		if (!d || !result.key) return;
 		if (d.takesKey(e, result)) e.preventDefault();
-		if (d.isOpen && d.paced && run.kind === 'play') {
+		// Watching, the keys steer the viewer; after a take over they play.
+		if (d.isOpen && d.paced) {
 			d.keys.push(result.key);
 			keysUsed();
 		}
@@ -549,7 +589,7 @@
 		window.addEventListener('pointerdown', function(e) {
 			if (e.pointerType !== 'touch') return;
 			document.documentElement.classList.remove('keys-used');
-			if (run && !run.ended && run.kind === 'play') touch.show(true);
+			if (run && !run.ended && played(run) && !run.watching) touch.show(true);
 		}, true);
 		// While playing, no swipe scrolls, zooms, refreshes or goes back.
 		document.addEventListener('touchmove', function(e) {
@@ -560,7 +600,7 @@
 			var d = run && run.display;
 			if (d && d.isOpen && d.paced) d.focus = document.visibilityState !== 'hidden';
 			// A game that goes on is kept as far as it went, in case the tab is closed.
-			if (document.visibilityState === 'hidden' && run && !run.ended && run.kind === 'play') keepGame(run);
+			if (document.visibilityState === 'hidden' && run && !run.ended && played(run)) keepGame(run);
 		});
 		document.addEventListener('fullscreenchange', function() {
 			var d = run && run.display;

@@ -22,7 +22,8 @@ int web_open(int paced, int squarePixels, int fps, const uint8_t* pixels, const 
 void web_close();
 void web_draw(const uint32_t* rgba);
 void web_show();
-int web_take_events(double frame, uint8_t* keys, int maxKeys, int* flags, int32_t* pads, int maxPads);
+int web_take_events(double frame, uint8_t* keys, int maxKeys, int* flags, int32_t* pads, int maxPads, double* seek);
+void web_watch(int on, double frame, double end, double going, int paused, int speed);
 void web_set_title(const char* title);
 void web_report_frame(double frame);
 void web_yield();
@@ -53,6 +54,8 @@ uint32_t picture[kScreenW * kScreenH];
 uint8_t shownPixels[kScreenW * kScreenH];
 DacEntry shownPalette[256];
 PortView shownView;
+PortView::Watch toldWatch;
+bool opened = false;
 double lastYield = 0, lastShown = 0, lastTurn = 0;
 int pollsSinceLook = 0;
 
@@ -89,7 +92,9 @@ void ShowNow() {
 bool OpenPage(const VideoConfig& config, bool paced) {
 	Keep(I_Screen(), I_DacTable());
 	shownView = PortView{};
+	toldWatch = PortView::Watch{};
 	lastTurn = emscripten_get_now();
+	opened = true;
 	return web_open(paced, config.squarePixels, I_FramesPerSecond(), shownPixels, shownPalette);
 }
 
@@ -105,7 +110,12 @@ bool Open(const VideoConfig& config, std::string* error) {
 // only then.
 void ReportFrame() { web_report_frame(static_cast<double>(I_FrameCount())); }
 
+// Closed before it opened (the machine stops whatever ran before it
+// starts), it leaves the page as it is: a seek back's program holds the
+// picture the one before it left there.
 void Close() {
+	if (!opened) return;
+	opened = false;
 	ShowNow();
 	ReportFrame();
 	web_close();
@@ -113,10 +123,17 @@ void Close() {
 
 // The picture is drawn when the browser next shows the page
 // (braxomel_web_compose): at a thousand frames a second, at most once a
-// display refresh.
+// display refresh. During a seek the port shows the picture it left, with
+// the seek's progress: the page holds that picture already, and after a
+// seek back it has it from the program before this one (page.js).
 void Present(const uint8_t* pixels, const DacEntry* palette, const PortView& view) {
-	Keep(pixels, palette);
+	if (!view.watch.going) Keep(pixels, palette);
 	shownView = view;
+	const PortView::Watch& w = view.watch;
+	if (w != toldWatch)
+		web_watch(w.on, static_cast<double>(w.frame), static_cast<double>(w.end), static_cast<double>(w.going),
+		          w.paused, w.speed);
+	toldWatch = w;
 	web_show();
 }
 
@@ -124,8 +141,10 @@ void PollEvents(VideoEvents* events) {
 	uint8_t keys[2 * kMaxKeysAPoll];
 	int flags[5];  // pauses, focus, fullscreen, pad events, quit
 	int32_t pads[3 * kMaxPadEventsAPoll];
+	double seek = -1;  // the frame the page's slider asks for
 	const int count = web_take_events(static_cast<double>(I_FrameCount()), keys, kMaxKeysAPoll, flags, pads,
-	                                  kMaxPadEventsAPoll);
+	                                  kMaxPadEventsAPoll, &seek);
+	if (seek >= 0) events->seek = static_cast<int64_t>(seek);
 	for (int i = 0; i < count; i++) events->keys.push_back(KeyCode{keys[2 * i], keys[2 * i + 1]});
 	// The pads as the Gamepad API's standard layout gives them, in the
 	// machine's own terms; i_gamepad.cpp makes keys of them, as natively.

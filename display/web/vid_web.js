@@ -17,6 +17,9 @@ var WebDisplayLibrary = {
 		pixels: 0,  // the screen and the colour table in the program's memory
 		palette: 0,
 		saved: null,  // the last picture, kept when the display closes
+		// The picture a program before this one left on the page, set by the
+		// page before this one opens: a seek back's progress shows over it.
+		held: null,
 		frame: 0,
 		polls: 0,
 		keys: [],
@@ -24,6 +27,14 @@ var WebDisplayLibrary = {
 		focus: null,
 		fullscreen: null,
 		quit: false,  // the page ends the run, as closing the window would
+		seekTo: null,  // while watching: the frame the page's slider asks for
+		// While watching: {on, frame, end, going, paused, speed} (PortView::Watch).
+		watch: {on: false, frame: 0, end: 0, going: 0, paused: false, speed: 0},
+		// The page hears of each change of it: function(watch).
+		onWatch: null,
+		// A seek back ends this program: {frame, paused, speed (its name),
+		// picture}, for the page to start the next one.
+		again: null,
 		fps: 35,
 		wake: null,
 		channel: null,
@@ -163,6 +174,19 @@ var WebDisplayLibrary = {
 			return events;
 		},
 
+		// Holds what the program before this one left on the page (a seek back
+		// ends one and starts the next): its drawing stays, and its picture,
+		// over which a seek shows its progress, comes into this one's memory
+		// when it opens.
+		hold: function(from) {
+			var d = WebDisplay;
+			d.held = from.again.picture;
+			d.watch = from.watch;
+			d.offscreen = from.offscreen;
+			d.offContext = from.offContext;
+			d.imageData = from.imageData;
+		},
+
 		// The picture of the last boundary at the browser's next refresh.
 		show: function() {
 			var d = WebDisplay;
@@ -255,10 +279,14 @@ var WebDisplayLibrary = {
 		var d = WebDisplay;
 		d.paced = !!paced;
 		d.fps = fps;
-		d.quit = false;
 		d.squarePixels = !!squarePixels;
 		d.pixels = pixels;
 		d.palette = palette;
+		if (d.held) {
+			HEAPU8.set(d.held.pixels, pixels);
+			HEAPU8.set(d.held.palette, palette);
+			d.held = null;
+		}
 		d.keys = [];
 		d.pauses = 0;
 		d.fullscreen = null;
@@ -295,9 +323,25 @@ var WebDisplayLibrary = {
 	web_close: function() {
 		var d = WebDisplay;
 		if (!d.isOpen) return;
-		d.saved = {pixels: HEAPU8.slice(d.pixels, d.pixels + 64000), palette: HEAPU8.slice(d.palette, d.palette + 768)};
+		d.saved = d.picture();
 		d.isOpen = false;
 		d.keys = [];
+	},
+
+	// The picture stays on the page as it is (no more is drawn from this
+	// program) and the next program holds it.
+	web_run_again__deps: ['$WebDisplay', 'web_close'],
+	web_run_again: function(frame, paused, speed) {
+		var d = WebDisplay;
+		d.again = {frame: frame, paused: !!paused, speed: UTF8ToString(speed), picture: d.picture()};
+		_web_close();
+	},
+
+	web_watch__deps: ['$WebDisplay'],
+	web_watch: function(on, frame, end, going, paused, speed) {
+		var d = WebDisplay;
+		d.watch = {on: !!on, frame: frame, end: end, going: going, paused: !!paused, speed: speed};
+		if (d.onWatch) d.onWatch(d.watch);
 	},
 
 	web_draw__deps: ['$WebDisplay'],
@@ -307,7 +351,7 @@ var WebDisplayLibrary = {
 	web_show: function() { WebDisplay.show(); },
 
 	web_take_events__deps: ['$WebDisplay'],
-	web_take_events: function(frame, keys, maxKeys, flags, pads, maxPads) {
+	web_take_events: function(frame, keys, maxKeys, flags, pads, maxPads, seek) {
 		var d = WebDisplay;
 		d.polls++;
 		if (d.onPoll) d.onPoll(frame);
@@ -325,8 +369,9 @@ var WebDisplayLibrary = {
 		HEAP32[(flags >> 2) + 1] = d.focus === null ? -1 : d.focus ? 1 : 0;
 		HEAP32[(flags >> 2) + 2] = d.fullscreen === null ? -1 : d.fullscreen ? 1 : 0;
 		HEAP32[(flags >> 2) + 4] = d.quit ? 1 : 0;
+		if (d.seekTo !== null) HEAPF64[seek >> 3] = d.seekTo;
 		d.pauses = 0;
-		d.focus = d.fullscreen = null;
+		d.focus = d.fullscreen = d.seekTo = null;
 		return taken.length;
 	},
 

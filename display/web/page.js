@@ -2,10 +2,10 @@
 // settings turned into the program's own options, the runs (each a fresh
 // instance of the program), the keyboard and the focus, window.braxomel,
 // the downloads (F12's picture, the recording), fullscreen, the kept games,
-// the worker that keeps the page offline, and the bench=1 measurement.
-// Emscripten puts this after its own code, outside the program
-// (--extern-post-js); page_store.js, page_touch.js and page_viewer.js come
-// before it.
+// the calm presentation and the note on flashing, the worker that keeps the
+// page offline, and the bench=1 measurement. Emscripten puts this after its
+// own code, outside the program (--extern-post-js); page_store.js,
+// page_touch.js and page_viewer.js come before it.
 
 (function() {
 	'use strict';
@@ -34,7 +34,9 @@
 		listed: 0,  // how often the kept games were listed
 		// Ends the run as closing the window would.
 		stop: function() { return stopRun(); },
+		// The game's own picture; shownPicture(): what the page shows (calm when calm is on).
 		picture: function() { return run ? run.display.picture() : null; },
+		shownPicture: function() { return run ? run.display.shownPicture() : null; },
 		recording: function() { return run ? recording(run) : null; },
 		digests: function() { return run ? readText(run, digestPath) : null; },
 	};
@@ -63,7 +65,10 @@
 		return;
 	}
 
-	var settings = BraxomelStore.Settings({square_pixels: false, auto_pause: true}, params, say);
+	// A device that asks for less motion gets the calm presentation unless
+	// the player chose otherwise.
+	var reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+	var settings = BraxomelStore.Settings({square_pixels: false, auto_pause: true, calm: reducedMotion}, params, say);
 	var kept = BraxomelStore.Recordings();
 	var shownDisplay = function() { return run && run.display; };
 	var touch = BraxomelTouch.Touch(document.documentElement, keyFor, shownDisplay);
@@ -149,6 +154,7 @@
 	function options(r, scriptPath) {
 		// The page's settings are its own: no settings file is read or written.
 		var args = ['--no-config'];
+		if (settings.get('calm')) args.push('--calm');
 		if (scriptPath) args.push('--script', scriptPath);
 		if (r.kind !== 'watch') {
 			if (params.has('clock')) args.push('--clock', params.get('clock'));
@@ -290,6 +296,24 @@
 		return run.done;
 	}
 
+	// The note on flashing shows until the player chose: C (or its button)
+	// for the calm presentation, any other key or a tap without it (unless
+	// the device asks for less motion: then calm stays on). The address's
+	// calm=0 or 1 decides for its visit, and nothing is asked.
+	function showNote() {
+		element('flash-note').hidden = settings.chosen('calm') || settings.overridden('calm');
+		if (reducedMotion)
+			element('calm-offer').textContent = 'Flashing and flickering light: the calm presentation is on, as this ' +
+				'device asks for reduced motion (the Calm setting below turns it off).';
+	}
+
+	function chooseCalm(on) {
+		if (started || element('flash-note').hidden) return;
+		settings.set('calm', on || reducedMotion);
+		var box = document.querySelector('#settings [name="calm"]');
+		if (box) box.checked = settings.get('calm');
+	}
+
 	function begin() {
 		if (started || benchmark) return;
 		started = true;
@@ -397,7 +421,8 @@
 	// in the store's defaults.
 	function showSettings() {
 		var box = element('settings');
-		[['square_pixels', 'Square pixels: the picture 16:10 instead of 4:3'],
+		[['calm', 'Calm: the calm presentation, without flashing'],
+			['square_pixels', 'Square pixels: the picture 16:10 instead of 4:3'],
 			['auto_pause', 'Pause while the tab is hidden']].forEach(function(entry) {
 			var label = document.createElement('label');
 			var input = document.createElement('input');
@@ -410,6 +435,8 @@
 					run.display.squarePixels = input.checked;
 					run.display.fit();
 				}
+				// The game that goes on shows it from its next frame.
+				if (entry[0] === 'calm' && run && run.display.isOpen) run.display.calm = input.checked;
 			});
 			label.appendChild(input);
 			label.appendChild(document.createTextNode(' ' + entry[1] +
@@ -517,6 +544,7 @@
 			if (e.key.length === 1 || e.key in {Enter: 1, Escape: 1, ArrowUp: 1, ArrowDown: 1, ArrowLeft: 1, ArrowRight: 1}) {
 				e.preventDefault();
 				afterEnd.push(e.code);
+				chooseCalm(e.key === 'c' || e.key === 'C');
 				begin();
 			}
 			return;
@@ -579,9 +607,21 @@
 		window.addEventListener('keyup', onKeyUp, true);
 		element('start').addEventListener('pointerdown', function(e) {
 			e.preventDefault();
+			chooseCalm(false);
 			begin();
 		});
-		element('start').addEventListener('click', begin);
+		element('start').addEventListener('click', function() {
+			chooseCalm(false);
+			begin();
+		});
+		var calmStart = function(e) {
+			e.stopPropagation();
+			e.preventDefault();
+			chooseCalm(true);
+			begin();
+		};
+		element('calm-start').addEventListener('pointerdown', calmStart);
+		element('calm-start').addEventListener('click', calmStart);
 		element('fullscreen').addEventListener('click', toggleFullscreen);
 		element('save-recording').addEventListener('click', saveRecording);
 		element('again').addEventListener('click', playAgain);
@@ -632,6 +672,7 @@
 		sizeToViewport();
 		listen();
 		showSettings();
+		showNote();
 		showKept();
 		install();
 		if (benchmark) runBenchmark();

@@ -18,7 +18,8 @@
 
 extern "C" {
 // vid_web.js
-int web_open(int paced, int squarePixels, int fps, const uint8_t* pixels, const DacEntry* palette);
+int web_open(int paced, int squarePixels, int fps, const uint8_t* pixels, const DacEntry* palette,
+             const uint8_t* gamePixels, const DacEntry* gamePalette);
 void web_close();
 void web_draw(const uint32_t* rgba);
 void web_show();
@@ -50,9 +51,12 @@ constexpr auto kCatchUp = std::chrono::milliseconds(250);
 uint32_t colours[256];
 uint32_t picture[kScreenW * kScreenH];
 // The picture as shown at the last boundary, for the page to read: the
-// game may draw on after it before it ends.
+// game may draw on after it before it ends. What is shown may be the calm
+// presentation: the game's own picture of that boundary is kept beside it.
 uint8_t shownPixels[kScreenW * kScreenH];
 DacEntry shownPalette[256];
+uint8_t gamePixels[kScreenW * kScreenH];
+DacEntry gamePalette[256];
 PortView shownView;
 PortView::Watch toldWatch;
 bool opened = false;
@@ -81,6 +85,8 @@ void Compose(const uint8_t* pixels, const DacEntry* palette, const PortView& vie
 void Keep(const uint8_t* pixels, const DacEntry* palette) {
 	std::memcpy(shownPixels, pixels, sizeof shownPixels);
 	std::memcpy(shownPalette, palette, sizeof shownPalette);
+	std::memcpy(gamePixels, I_Screen(), sizeof gamePixels);
+	std::memcpy(gamePalette, I_DacTable(), sizeof gamePalette);
 }
 
 // The page's picture in full, now: at the end, which leaves it on the page.
@@ -95,7 +101,8 @@ bool OpenPage(const VideoConfig& config, bool paced) {
 	toldWatch = PortView::Watch{};
 	lastTurn = emscripten_get_now();
 	opened = true;
-	return web_open(paced, config.squarePixels, I_FramesPerSecond(), shownPixels, shownPalette);
+	return web_open(paced, config.squarePixels, I_FramesPerSecond(), shownPixels, shownPalette, gamePixels,
+	                gamePalette);
 }
 
 // ---- The page, paced ----------------------------------------------------
@@ -139,7 +146,7 @@ void Present(const uint8_t* pixels, const DacEntry* palette, const PortView& vie
 
 void PollEvents(VideoEvents* events) {
 	uint8_t keys[2 * kMaxKeysAPoll];
-	int flags[5];  // pauses, focus, fullscreen, pad events, quit
+	int flags[6];  // pauses, focus, fullscreen, pad events, quit, calm
 	int32_t pads[3 * kMaxPadEventsAPoll];
 	double seek = -1;  // the frame the page's slider asks for
 	const int count = web_take_events(static_cast<double>(I_FrameCount()), keys, kMaxKeysAPoll, flags, pads,
@@ -160,6 +167,7 @@ void PollEvents(VideoEvents* events) {
 	if (flags[2] >= 0) events->fullscreen = flags[2] == 1;
 	// The page ends the run as closing the window would (another run takes its place).
 	events->quit = flags[4] != 0;
+	if (flags[5] >= 0) events->calm = flags[5] == 1;
 	// Frames made up back to back still let the browser have its turn.
 	if (emscripten_get_now() - lastTurn >= kTurnMs) {
 		ReportFrame();

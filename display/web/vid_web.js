@@ -14,11 +14,13 @@ var WebDisplayLibrary = {
 		squarePixels: false,
 		isOpen: false,
 		paced: false,  // the page proper, not an unpaced run: it takes keys
-		pixels: 0,  // the screen and the colour table in the program's memory
+		pixels: 0,  // the picture shown and its colour table in the program's memory
 		palette: 0,
-		saved: null,  // the last picture, kept when the display closes
-		// The picture a program before this one left on the page, set by the
-		// page before this one opens: a seek back's progress shows over it.
+		gamePixels: 0,  // the game's own of it (not the calm presentation)
+		gamePalette: 0,
+		saved: null,  // the last pictures, kept when the display closes
+		// The pictures a program before this one left on the page, set by the
+		// page before this one opens: a seek back's progress shows over them.
 		held: null,
 		frame: 0,
 		polls: 0,
@@ -28,12 +30,13 @@ var WebDisplayLibrary = {
 		fullscreen: null,
 		quit: false,  // the page ends the run, as closing the window would
 		seekTo: null,  // while watching: the frame the page's slider asks for
+		calm: null,  // the player switched the calm presentation, to this
 		// While watching: {on, frame, end, going, paused, speed} (PortView::Watch).
 		watch: {on: false, frame: 0, end: 0, going: 0, paused: false, speed: 0},
 		// The page hears of each change of it: function(watch).
 		onWatch: null,
 		// A seek back ends this program: {frame, paused, speed (its name),
-		// picture}, for the page to start the next one.
+		// pictures}, for the page to start the next one.
 		again: null,
 		fps: 35,
 		wake: null,
@@ -175,12 +178,12 @@ var WebDisplayLibrary = {
 		},
 
 		// Holds what the program before this one left on the page (a seek back
-		// ends one and starts the next): its drawing stays, and its picture,
-		// over which a seek shows its progress, comes into this one's memory
+		// ends one and starts the next): its drawing stays, and its pictures,
+		// over which a seek shows its progress, come into this one's memory
 		// when it opens.
 		hold: function(from) {
 			var d = WebDisplay;
-			d.held = from.again.picture;
+			d.held = from.again.pictures;
 			d.watch = from.watch;
 			d.offscreen = from.offscreen;
 			d.offContext = from.offContext;
@@ -217,12 +220,19 @@ var WebDisplayLibrary = {
 			d.context.drawImage(d.offscreen, 0, 0, d.canvas.width, d.canvas.height);
 		},
 
-		// The picture as the program shows it: 64,000 indices and the 768
-		// six-bit components of the colour table; null before it started.
-		picture: function() {
+		// The game's picture of the last boundary shown: 64,000 indices and the
+		// 768 six-bit components of the colour table; null before it started.
+		picture: function() { return WebDisplay.pictures().game; },
+		// The picture as the page shows it: the calm presentation when calm is on.
+		shownPicture: function() { return WebDisplay.pictures().shown; },
+		pictures: function() {
 			var d = WebDisplay;
-			if (!d.isOpen) return d.saved ? {pixels: d.saved.pixels.slice(), palette: d.saved.palette.slice()} : null;
-			return {pixels: HEAPU8.slice(d.pixels, d.pixels + 64000), palette: HEAPU8.slice(d.palette, d.palette + 768)};
+			var copy = function(p) { return p && {pixels: p.pixels.slice(), palette: p.palette.slice()}; };
+			if (!d.isOpen) return d.saved ? {game: copy(d.saved.game), shown: copy(d.saved.shown)} : {game: null, shown: null};
+			var read = function(pixels, palette) {
+				return {pixels: HEAPU8.slice(pixels, pixels + 64000), palette: HEAPU8.slice(palette, palette + 768)};
+			};
+			return {game: read(d.gamePixels, d.gamePalette), shown: read(d.pixels, d.palette)};
 		},
 
 		crcTable: null,
@@ -275,16 +285,20 @@ var WebDisplayLibrary = {
 	$WebDisplay__postset: "Module['WebDisplay'] = WebDisplay;",
 
 	web_open__deps: ['$WebDisplay', 'malloc', 'free'],
-	web_open: function(paced, squarePixels, fps, pixels, palette) {
+	web_open: function(paced, squarePixels, fps, pixels, palette, gamePixels, gamePalette) {
 		var d = WebDisplay;
 		d.paced = !!paced;
 		d.fps = fps;
 		d.squarePixels = !!squarePixels;
 		d.pixels = pixels;
 		d.palette = palette;
+		d.gamePixels = gamePixels;
+		d.gamePalette = gamePalette;
 		if (d.held) {
-			HEAPU8.set(d.held.pixels, pixels);
-			HEAPU8.set(d.held.palette, palette);
+			HEAPU8.set(d.held.shown.pixels, pixels);
+			HEAPU8.set(d.held.shown.palette, palette);
+			HEAPU8.set(d.held.game.pixels, gamePixels);
+			HEAPU8.set(d.held.game.palette, gamePalette);
 			d.held = null;
 		}
 		d.keys = [];
@@ -323,7 +337,7 @@ var WebDisplayLibrary = {
 	web_close: function() {
 		var d = WebDisplay;
 		if (!d.isOpen) return;
-		d.saved = d.picture();
+		d.saved = d.pictures();
 		d.isOpen = false;
 		d.keys = [];
 	},
@@ -333,7 +347,7 @@ var WebDisplayLibrary = {
 	web_run_again__deps: ['$WebDisplay', 'web_close'],
 	web_run_again: function(frame, paused, speed) {
 		var d = WebDisplay;
-		d.again = {frame: frame, paused: !!paused, speed: UTF8ToString(speed), picture: d.picture()};
+		d.again = {frame: frame, paused: !!paused, speed: UTF8ToString(speed), pictures: d.isOpen ? d.pictures() : d.saved};
 		_web_close();
 	},
 
@@ -369,9 +383,10 @@ var WebDisplayLibrary = {
 		HEAP32[(flags >> 2) + 1] = d.focus === null ? -1 : d.focus ? 1 : 0;
 		HEAP32[(flags >> 2) + 2] = d.fullscreen === null ? -1 : d.fullscreen ? 1 : 0;
 		HEAP32[(flags >> 2) + 4] = d.quit ? 1 : 0;
+		HEAP32[(flags >> 2) + 5] = d.calm === null ? -1 : d.calm ? 1 : 0;
 		if (d.seekTo !== null) HEAPF64[seek >> 3] = d.seekTo;
 		d.pauses = 0;
-		d.focus = d.fullscreen = d.seekTo = null;
+		d.focus = d.fullscreen = d.seekTo = d.calm = null;
 		return taken.length;
 	},
 

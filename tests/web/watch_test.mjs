@@ -1,8 +1,10 @@
-// Watching a recording in the page, in Debian's Chromium against the native
-// program: the viewer's controls (pause, the position to an exact frame, a
-// seek back, the speed, taking over), their layout, names and touch on a
-// phone and a tablet. Every wait is on something the page produced: its
-// frame counter, the viewer's state, its end.
+// Watching a recording in the page, and the calm presentation there, in
+// Debian's Chromium against the native program: the viewer's controls
+// (pause, the position to an exact frame, a seek back, the speed, taking
+// over), their layout, names and touch on a phone and a tablet; the Calm
+// setting, the note on flashing, reduced motion, and the game's own
+// pictures and digests beside the calm ones. Every wait is on something the
+// page produced: its frame counter, the viewer's state, its end.
 //   node watch_test.mjs WEB_DIR NATIVE_BRAXOMEL GOLDEN_DIR
 import assert from 'node:assert/strict';
 import {readFileSync, writeFileSync} from 'node:fs';
@@ -37,13 +39,16 @@ after(async () => {
 	await server?.close();
 });
 
-// A new tab; touch: a touch screen, as a phone or a tablet.
-async function openPage(query, {viewport = {width: 1000, height: 760}, touch = false} = {}) {
-	const page = await browser.newPage();
+// A new tab; touch: a touch screen, as a phone or a tablet; context: a
+// browser context of its own; reducedMotion: the device asks for less motion.
+async function openPage(query, {viewport = {width: 1000, height: 760}, touch = false, context = browser,
+	reducedMotion = false} = {}) {
+	const page = await context.newPage();
 	openPages.add(page);
 	page.cdp = await page.createCDPSession();
 	await page.setViewport({...viewport, isMobile: touch, hasTouch: touch});
 	if (touch) await page.cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+	if (reducedMotion) await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
 	page.errors = [];
 	page.on('pageerror', error => page.errors.push(error.message));
 	await page.goto(server.url + query);
@@ -55,6 +60,16 @@ async function closePage(page) {
 	openPages.delete(page);
 	await page.close();
 	assert.deepEqual(errors, [], 'the page had uncaught errors');
+}
+
+// A browser context of its own: its storage starts empty and goes with it.
+async function withContext(body) {
+	const context = await browser.createBrowserContext();
+	try {
+		await body(context);
+	} finally {
+		await context.close();
+	}
 }
 
 const waitFor = (page, fn, arg) => page.waitForFunction(fn, {timeout: kLong, polling: 20}, arg);
@@ -85,6 +100,11 @@ const slideTo = (page, frame) => page.$eval('#viewer-position', (e, f) => {
 const picture = page => page.evaluate(() => {
 	const p = braxomel.picture();
 	return p && {pixels: Array.from(p.pixels), palette: Array.from(p.palette)};
+});
+// The game's own picture and the one the page shows.
+const pictures = page => page.evaluate(() => {
+	const plain = p => p && {pixels: Array.from(p.pixels), palette: Array.from(p.palette)};
+	return {game: plain(braxomel.picture()), shown: plain(braxomel.shownPicture())};
 });
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
@@ -330,4 +350,94 @@ test('on a phone and a tablet the controls sit under the picture, 48 px, named, 
 	await page.keyboard.press('Escape');
 	assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
 	await closePage(page);
+});
+
+// ---- The calm presentation -------------------------------------------------------
+
+const calmBox = page => page.$eval('#settings [name="calm"]', e => e.checked);
+const differs = async page => { const p = await pictures(page); return !same(p.game.palette, p.shown.palette) || !same(p.game.pixels, p.shown.pixels); };
+
+test('the note on flashing: C chooses calm, another key or a tap not; the choice is kept and the note not shown again', async () => {
+	const tapOn = selector => async page => {
+		const at = await page.$eval(selector, e => { const r = e.getBoundingClientRect(); return {x: r.left + r.width / 2, y: r.top + r.height / 2}; });
+		await page.touchscreen.tap(at.x, at.y);
+	};
+	const cases = [
+		['C', page => page.keyboard.press('KeyC'), true, false],
+		['Enter', page => page.keyboard.press('Enter'), false, false],
+		['a tap on the note', tapOn('#start'), false, true],
+		['a tap on its Calm button', tapOn('#calm-start'), true, true],
+	];
+	for (const [what, choose, calm, touch] of cases) {
+		await withContext(async context => {
+			const page = await openPage('?clock=46000', {context, touch, viewport: touch ? {width: 390, height: 844} : undefined});
+			assert.equal(await page.$eval('#flash-note', e => e.hidden), false, what);
+			assert.match(await page.$eval('#calm-offer', e => e.textContent), /Flashing and flickering light\. Press C for calm presentation\./);
+			assert.equal(await calmBox(page), false, what);
+			await choose(page);
+			await waitForFrame(page, 30);
+			assert.equal(await calmBox(page), calm, what);
+			assert.equal(await differs(page), calm, `${what}: the picture shown`);
+			assert.deepEqual(keysOf(await page.evaluate(() => braxomel.recording())), [], `${what}: the key reached the game`);
+			await page.reload();
+			assert.equal(await page.$eval('#flash-note', e => e.hidden), true, `${what}: the note came back`);
+			assert.equal(await page.$eval('#start', e => e.hidden), false, `${what}: nothing waits for the start`);
+			assert.equal(await calmBox(page), calm, `${what}: after a reload`);
+			await closePage(page);
+		});
+	}
+});
+
+test('reduced motion turns calm on, which the note says; the setting survives a reload and switches a game at once', async () => {
+	await withContext(async context => {
+		const page = await openPage('?clock=47000', {context, reducedMotion: true});
+		assert.equal(await calmBox(page), true);
+		assert.match(await page.$eval('#calm-offer', e => e.textContent), /calm presentation is on.*reduced motion/);
+		await page.keyboard.press('Enter');  // keeps the device's choice
+		await waitForFrame(page, 30);
+		assert.equal(await differs(page), true, 'the picture shown is not calm');
+		await closePage(page);
+	});
+	await withContext(async context => {
+		const page = await openPage('?clock=48000', {context});
+		await page.click('#settings [name="calm"]');
+		await page.reload();
+		assert.equal(await calmBox(page), true, 'after a reload');
+		// The address wins for its visit, and the kept choice stays.
+		await page.goto(server.url + '?clock=48000&calm=0');
+		assert.equal(await calmBox(page), false);
+		await page.goto(server.url + '?clock=48000');
+		assert.equal(await calmBox(page), true);
+		// Switched during a game, from the next frame on.
+		await page.click('#settings [name="calm"]');
+		await page.click('#stage');
+		await waitForFrame(page, 20);
+		assert.equal(await differs(page), false, 'calm while off');
+		await page.click('#settings [name="calm"]');
+		await waitFrames(page, 5);
+		assert.equal(await differs(page), true, 'not calm once switched on');
+		await page.click('#settings [name="calm"]');
+		await waitFrames(page, 5);
+		assert.equal(await differs(page), false, 'still calm once switched off');
+		await closePage(page);
+	});
+});
+
+test('calm shows a flash gently, and the game\'s picture and digests stay the game\'s, paced or not', async () => {
+	// F in play, ten frames before the end: the flash under way.
+	const script = cutScript('size3.txt', 570, ['560 f'], 555);
+	const want = await nativeRun(script, [570], ['--fps', '700']);
+	for (const query of [`?script=${script}&fps=700&digests=1`, `?script=${script}&fps=700&digests=1&fast=1`]) {
+		for (const calm of [false, true]) {
+			const page = await openPage(`${query}&calm=${calm ? 1 : 0}`);
+			await waitForEnd(page);
+			const what = `${query}, calm ${calm}`;
+			assert.equal(await page.evaluate(() => braxomel.status), 0, what);
+			assertSameDigests(want.digests, await page.evaluate(() => braxomel.digests()), what);
+			const p = await pictures(page);
+			assertPngIsPicture(want.shots[0], p.game, what);
+			assert.equal(same(p.shown, p.game), !calm, `${what}: the picture shown`);
+			await closePage(page);
+		}
+	}
 });

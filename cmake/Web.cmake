@@ -61,12 +61,13 @@ function(braxomel_page)
 		--extern-post-js=${WEB_DIR}/page_store.js
 		--extern-post-js=${WEB_DIR}/page_touch.js
 		--extern-post-js=${WEB_DIR}/page_link.js
+		--extern-post-js=${WEB_DIR}/page_viewer.js
 		--extern-post-js=${WEB_DIR}/page.js)
 	target_link_options(braxomel PRIVATE ${WEB_LINK_OPTIONS})
 	set_target_properties(braxomel PROPERTIES
 		SUFFIX ".js"
 		RUNTIME_OUTPUT_DIRECTORY ${BRAXOMEL_WEB_DIR}
-		LINK_DEPENDS "${WEB_DIR}/vid_web.js;${WEB_DIR}/page.js;${WEB_DIR}/page_store.js;${WEB_DIR}/page_touch.js;${WEB_DIR}/page_link.js;${WEB_DIR}/asyncify_remove.txt")
+		LINK_DEPENDS "${WEB_DIR}/vid_web.js;${WEB_DIR}/page.js;${WEB_DIR}/page_store.js;${WEB_DIR}/page_touch.js;${WEB_DIR}/page_link.js;${WEB_DIR}/page_viewer.js;${WEB_DIR}/asyncify_remove.txt")
 
 	# The icons the installed page shows, drawn from the desktop icon.
 	find_program(RSVG_CONVERT rsvg-convert REQUIRED)

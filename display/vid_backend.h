@@ -40,6 +40,17 @@ struct PortView {
 		double position = 0;
 		bool operator==(const Bar&) const = default;
 	} bar;
+	// Where the watching of a recording is, for a display with controls of
+	// its own (the page's); nothing is drawn of it.
+	struct Watch {
+		bool on = false;     // a recording is watched (not before, not once taken over)
+		int64_t frame = 0;   // the frame shown, or reached during a seek
+		int64_t end = 0;     // the recording's end; 0 when it has none
+		int64_t going = 0;   // the frame a seek goes to, unshown; 0 when none goes on
+		bool paused = false;
+		int speed = 0;       // the viewer's speed, from 0 (the slowest; i_viewer.h)
+		bool operator==(const Watch&) const = default;
+	} watch;
 	bool operator==(const PortView&) const = default;
 };
 
@@ -54,6 +65,10 @@ struct VideoEvents {
 	std::optional<bool> fullscreen;  // the player switched it, to this
 	std::optional<int> windowScale;  // the player sized the window: its size now, in multiples of the base shape
 	std::optional<std::string> lost;  // the display went away, and why
+	// While watching: go to this frame (the page's position slider).
+	std::optional<int64_t> seek;
+	// The player switched the calm presentation (the page's setting), to this.
+	std::optional<bool> calm;
 };
 
 struct VideoBackend {

@@ -56,6 +56,7 @@ DacEntry heldPalette[256];
 SteadyClock::time_point shownAt, seekStartedAt, progressAt;
 int64_t seekFrom = 0;
 bool changeWaiting = false;
+bool calmSwitched = false;  // the calm presentation went on or off: show it
 bool screenshotWaiting = false;  // F12 during a seek saves the frame it goes to
 #if !__cpp_exceptions
 void (*endHandler)(const ProgramEnd& end) = nullptr;
@@ -148,8 +149,12 @@ void PaceFrame() {
 void Show(bool changed) {
 	const auto now = SteadyClock::now();
 	PortView view = I_PortView(now);
-	if (I_Viewing()) view.bar = I_ViewerBar(I_FrameCount(), now, std::nullopt);
-	if (changed || view != shownView || display->needsRedraw()) {
+	if (I_Viewing()) {
+		view.bar = I_ViewerBar(I_FrameCount(), now, std::nullopt);
+		view.watch = I_ViewerWatch(I_FrameCount());
+	}
+	if (changed || calmSwitched || view != shownView || display->needsRedraw()) {
+		calmSwitched = false;
 		display->present(ShownPixels(), ShownPalette(), view);
 		if (I_Viewing()) {
 			std::memcpy(heldPixels.data(), ShownPixels(), heldPixels.size());
@@ -163,6 +168,18 @@ void Show(bool changed) {
 	shownTitle = title;
 }
 
+// The calm presentation switched on or off while the game runs: on, it
+// starts from the picture of this frame. It is only what is shown.
+void SwitchCalm(bool on) {
+	if (on == config.calm) return;
+	config.calm = on;
+	if (on) {
+		I_CalmStart(config.fps);
+		I_CalmFrame(I_Screen(), I_DacTable());
+	}
+	calmSwitched = true;
+}
+
 // One poll of the display: its end, the port's own events; the keys it
 // gives (typed and from the pads) are the caller's.
 VideoEvents Poll() {
@@ -170,6 +187,7 @@ VideoEvents Poll() {
 	display->pollEvents(&events);
 	if (events.lost) I_Terminate(kExitFailed, "the display went away: " + *events.lost);
 	if (events.quit) stopSignal = 1;
+	if (events.calm) SwitchCalm(*events.calm);
 	return events;
 }
 
@@ -210,11 +228,13 @@ void TakeOver() {
 }
 
 // Goes to a frame: on, unshown, when it lies ahead; again from the start
-// when it lies behind, since the game only ever goes forward.
+// when it lies behind, since the game only ever goes forward. The frame
+// shown itself stays, whatever an earlier key of the same poll asked.
 void Go(const ViewerCommand& command) {
 	const int64_t frame = I_FrameCount();
 	if (command.ask == ViewerAsk::kTakeOver) return TakeOver();
-	if (command.ask != ViewerAsk::kSeek || command.frame == frame) return;
+	if (command.ask != ViewerAsk::kSeek) return;
+	if (command.frame == frame) return I_ViewerArrived();
 	if (command.frame < frame) {
 #if __cpp_exceptions
 		throw RunAgain{I_ViewerResume(command.frame)};
@@ -234,6 +254,7 @@ void Go(const ViewerCommand& command) {
 void Steer(VideoEvents* events, std::vector<KeyCode>* keys) {
 	const auto now = SteadyClock::now();
 	std::vector<ViewerCommand> commands;
+	if (events->seek) commands.push_back(I_ViewerGoTo(*events->seek, now));
 	if (events->pause) commands.push_back(I_ViewerPauseKey(now));
 	events->pause = false;  // the viewer's, not the port's
 	size_t steered = 0;
@@ -269,11 +290,22 @@ void PassUnshown() {
 		const double done = static_cast<double>(I_FrameCount() - seekFrom) / static_cast<double>(target - seekFrom);
 		PortView view = I_PortView(now);
 		view.bar = I_ViewerBar(I_FrameCount(), now, std::clamp(done, 0.0, 1.0));
+		view.watch = I_ViewerWatch(I_FrameCount());
 		display->present(heldPixels.data(), heldPalette, view);
 		shownView = view;
 	}
 	display->waitUntil(now);
 	VideoEvents events = Poll();
+	// The page's slider, moved during the seek, sends it elsewhere: on from
+	// here (this frame is not shown yet, so it may be the one), or again
+	// from the start.
+	if (events.seek) {
+		const ViewerCommand command = I_ViewerGoTo(*events.seek, now);
+		if (command.frame < I_FrameCount()) Go(command);
+		I_ViewerSeek(command.frame);
+		seekFrom = I_FrameCount();
+		seekStartedAt = progressAt = now;
+	}
 	screenshotWaiting = screenshotWaiting || events.screenshot;
 	events.screenshot = false;
 	events.pause = false;
@@ -303,7 +335,8 @@ void ShowAndCollectKeys() {
 	changeWaiting = changeWaiting || changed;
 	bool arrived = false;
 	if (I_Viewing() && I_ViewerTarget()) {
-		if (I_FrameCount() < *I_ViewerTarget()) return PassUnshown();
+		if (I_FrameCount() < *I_ViewerTarget()) PassUnshown();
+		if (I_FrameCount() < *I_ViewerTarget()) return;
 		I_ViewerArrived();
 		arrived = changeWaiting = true;
 		frameDue = SteadyClock::now();

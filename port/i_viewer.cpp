@@ -72,6 +72,11 @@ ViewerCommand I_ViewerPauseKey(SteadyClock::time_point now) {
 	return {};
 }
 
+ViewerCommand I_ViewerGoTo(int64_t frame, SteadyClock::time_point now) {
+	barUntil = now + kBarShown;
+	return Seek(frame);
+}
+
 ViewerCommand I_ViewerKey(KeyCode key, int64_t frame, SteadyClock::time_point now) {
 	const int64_t seconds = fps;
 	const char c = static_cast<char>(key.ch);
@@ -134,4 +139,9 @@ PortView::Bar I_ViewerBar(int64_t frame, SteadyClock::time_point now, std::optio
 	const std::string pace = speed == kFastestSpeed ? "max" : std::string(I_ViewerSpeedName(speed)) + "x";
 	bar.text = Clock(frame) + " / " + Clock(length) + "  " + pace + "  " + (paused ? "paused" : "playing");
 	return bar;
+}
+
+PortView::Watch I_ViewerWatch(int64_t frame) {
+	if (!viewing) return {};
+	return {true, frame, endFrame.value_or(0), target.value_or(0), paused, speed};
 }

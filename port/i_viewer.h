@@ -50,6 +50,9 @@ struct ViewerCommand {
 // while after it.
 ViewerCommand I_ViewerKey(KeyCode key, int64_t frame, SteadyClock::time_point now);
 ViewerCommand I_ViewerPauseKey(SteadyClock::time_point now);
+// A seek to an exact frame (the page's position slider), kept within the
+// recording as every seek is; the bar shows for a while after it.
+ViewerCommand I_ViewerGoTo(int64_t frame, SteadyClock::time_point now);
 
 bool I_ViewerPaused();
 // The speed as a multiple of the game's own pace; 0 for as fast as it goes.
@@ -67,3 +70,7 @@ ViewerStart I_ViewerResume(int64_t frame);
 // after a key: the position and length, the speed and the state; during a
 // long seek its progress. Empty when it does not show.
 PortView::Bar I_ViewerBar(int64_t frame, SteadyClock::time_point now, std::optional<double> seeking);
+
+// Where the watching is at frame, for a display's own controls; off when
+// nothing is watched.
+PortView::Watch I_ViewerWatch(int64_t frame);

@@ -16,6 +16,13 @@
 #define BRAXOMEL_VERSION "unknown"
 #endif
 
+#if !__cpp_exceptions
+// The page's (vid_web.js): the run is to start again, in a fresh program
+// that plays it from its start unshown to the frame and goes on watching
+// as this one did; this one ends.
+extern "C" void web_run_again(double frame, int paused, const char* speed);
+#endif
+
 namespace {
 
 // Each line of a message on its own, after the program's name.
@@ -103,6 +110,14 @@ int main(int argc, char** argv) {
 #else
 	// The run ends inside the main sequence, and the program there.
 	I_SetEndHandler([](const ProgramEnd& end) { std::exit(Finish(end)); });
+	// A seek back: a program just started is the game as it was at the start,
+	// so the page starts one at the frame. Nothing of this one is kept: the
+	// new one writes the recording and the digests from the start again.
+	I_SetAgainHandler([](const ViewerStart& start) {
+		web_run_again(static_cast<double>(start.frame.value_or(1)), start.paused ? 1 : 0,
+		              I_ViewerSpeedName(start.speed));
+		std::exit(kExitDone);
+	});
 	MainSequence();
 	return Finish({kExitDone, {}});
 #endif

@@ -22,7 +22,7 @@ bool Inside(const OverlayRect& inner, const OverlayRect& outer) {
 TEST(OverlayShapes, NothingShowsOverAPlainView) { EXPECT_TRUE(I_OverlayShapes(PortView{}).empty()); }
 
 TEST(OverlayShapes, PauseDarkensTheWholePictureUnderItsText) {
-	const std::vector<OverlayShape> shapes = I_OverlayShapes(PortView{true, "", {}});
+	const std::vector<OverlayShape> shapes = I_OverlayShapes(PortView{true, "", {}, {}});
 	ASSERT_EQ(shapes.size(), 1 + I_PausedText().size());
 	EXPECT_EQ(shapes[0], (OverlayShape{{0, 0, kScreenW, kScreenH}, 0, 0, 0, 255 - kPausedBrightness}));
 	for (size_t i = 1; i < shapes.size(); i++) EXPECT_EQ(shapes[i].rect, I_PausedText()[i - 1]);
@@ -42,7 +42,7 @@ TEST(OverlayShapes, ANoteStaysInItsBandAlongTheBottom) {
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.note);
-		const std::vector<OverlayShape> shapes = I_OverlayShapes(PortView{false, c.note, {}});
+		const std::vector<OverlayShape> shapes = I_OverlayShapes(PortView{false, c.note, {}, {}});
 		ASSERT_GT(shapes.size(), 1u);
 		const OverlayRect band = shapes[0].rect;
 		EXPECT_EQ(band.y + band.h, kScreenH);

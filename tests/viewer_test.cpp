@@ -103,6 +103,38 @@ TEST_F(Viewer, TakeOverEndsTheWatching) {
 	EXPECT_EQ(command.frame, 1234);
 }
 
+// The page's position slider asks for an exact frame, kept within the
+// recording as the keys' seeks are, and shows the bar as they do.
+TEST_F(Viewer, TheSliderAsksForItsExactFrame) {
+	const struct {
+		int64_t asked, frame;
+	} cases[] = {{1234, 1234}, {1, 1}, {0, 1}, {-5, 1}, {3499, 3499}, {3500, 3499}, {99999, 3499}};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.asked);
+		const ViewerCommand command = I_ViewerGoTo(c.asked, kNow);
+		EXPECT_EQ(command.ask, ViewerAsk::kSeek);
+		EXPECT_EQ(command.frame, c.frame);
+	}
+	EXPECT_FALSE(I_ViewerBar(700, kNow, std::nullopt).text.empty());
+	EXPECT_TRUE(I_ViewerBar(700, kNow + std::chrono::seconds(3), std::nullopt).text.empty());
+}
+
+// What a display's own controls learn: where, how long, where a seek goes,
+// paused or not, how fast; nothing once the player took over.
+TEST_F(Viewer, TellsADisplayWhereTheWatchingIs) {
+	EXPECT_EQ(I_ViewerWatch(700), (PortView::Watch{true, 700, 3500, 0, false, kNormalSpeed}));
+	Key(Char(' '));
+	Key(Char('>'));
+	I_ViewerSeek(1750);
+	EXPECT_EQ(I_ViewerWatch(900), (PortView::Watch{true, 900, 3500, 1750, true, kNormalSpeed + 1}));
+	I_ViewerArrived();
+	EXPECT_EQ(I_ViewerWatch(1750).going, 0);
+	I_StartViewer({}, 35, std::nullopt);
+	EXPECT_EQ(I_ViewerWatch(10).end, 0);
+	I_StopViewer();
+	EXPECT_EQ(I_ViewerWatch(10), PortView::Watch{});
+}
+
 // The bar shows while paused, for two seconds after a key, and while a
 // seek shows its progress; it says where, how long, how fast and how.
 TEST_F(Viewer, TheBarSaysWhereAndHow) {

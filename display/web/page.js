@@ -1,11 +1,11 @@
 // The page around the program: the address's parameters and the kept
 // settings turned into the program's own options, the runs (each a fresh
 // instance of the program), the keyboard and the focus, window.braxomel,
-// the downloads (F12's picture, the recording), the links, fullscreen, the kept games,
-// the worker that keeps the page offline, and the bench=1 measurement.
-// Emscripten puts this after its own code, outside the program
-// (--extern-post-js); page_store.js, page_touch.js and page_link.js come
-// before it.
+// the downloads (F12's picture, the recording), the links, fullscreen, the
+// kept games, the calm presentation and the note on flashing, the worker that
+// keeps the page offline, and the bench=1 measurement. Emscripten puts this
+// after its own code, outside the program (--extern-post-js); page_store.js,
+// page_touch.js, page_link.js and page_viewer.js come before it.
 
 (function() {
 	'use strict';
@@ -36,7 +36,9 @@
 		listed: 0,  // how often the kept games were listed
 		// Ends the run as closing the window would.
 		stop: function() { return stopRun(); },
+		// The game's own picture; shownPicture(): what the page shows (calm when calm is on).
 		picture: function() { return run ? run.display.picture() : null; },
+		shownPicture: function() { return run ? run.display.shownPicture() : null; },
 		recording: function() { return run ? recording(run) : null; },
 		digests: function() { return run ? readText(run, digestPath) : null; },
 		// A promise of the link that plays the session's recording (null
@@ -52,6 +54,8 @@
 	Object.defineProperty(api, 'polls', {get: counter('polls')});
 	Object.defineProperty(api, 'draws', {get: counter('draws')});
 	Object.defineProperty(api, 'runs', {get: function() { return runs; }});
+	// While a recording is watched: {on, frame, end, going, paused, speed}.
+	Object.defineProperty(api, 'viewer', {get: function() { return run ? run.display.watch : null; }});
 	window.braxomel = api;
 
 	function say(text) {
@@ -69,9 +73,14 @@
 		return;
 	}
 
-	var settings = BraxomelStore.Settings({square_pixels: false, auto_pause: true, large_screenshots: false}, params, say);
+	// A device that asks for less motion gets the calm presentation unless
+	// the player chose otherwise.
+	var reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+	var settings = BraxomelStore.Settings({square_pixels: false, auto_pause: true, large_screenshots: false, calm: reducedMotion}, params, say);
 	var kept = BraxomelStore.Recordings();
-	var touch = BraxomelTouch.Touch(document.documentElement, keyFor, function() { return run && run.display; });
+	var shownDisplay = function() { return run && run.display; };
+	var touch = BraxomelTouch.Touch(document.documentElement, keyFor, shownDisplay);
+	var viewer = BraxomelViewer.Viewer(document.documentElement, shownDisplay);
 
 	// ---- Loading ---------------------------------------------------------
 
@@ -159,6 +168,7 @@
 	function options(r, scriptPath) {
 		// The page's settings are its own: no settings file is read or written.
 		var args = ['--no-config'];
+		if (settings.get('calm')) args.push('--calm');
 		if (scriptPath) args.push('--script', scriptPath);
 		if (r.kind !== 'watch') {
 			if (params.has('clock')) args.push('--clock', params.get('clock'));
@@ -198,7 +208,7 @@
 	// pads' game), 'script' (the address's) or 'watch' (a kept game); game:
 	// its script, {name, bytes}, for the last two.
 	function startRun(kind, game) {
-		var r = {kind: kind, ended: false, keptId: null};
+		var r = {kind: kind, ended: false, keptId: null, stopping: false, watching: false, takenOver: false};
 		var number = ++runs;
 		api.ended = false;
 		api.status = null;
@@ -206,12 +216,25 @@
 		element('save-recording').disabled = true;
 		element('share').disabled = true;
 		state(kind === 'play' ? '' : kind === 'watch' ? 'Watching ' + game.name + '.' : 'Replaying ' + scriptName + '.');
-		var failed = 1;
-		r.done = instantiate().then(function(module) {
+		r.done = program(r, number, game, [], null).then(function(status) { finish(r, status); });
+		return r;
+	}
+
+	// A program of the run: a fresh instance, given the script, its main
+	// called; a promise of its exit status. A seek back ends it, and the next
+	// one takes the run on from its start to the frame, unshown, holding the
+	// last picture meanwhile: its recording and digests are the run's.
+	function program(r, number, game, extra, previous) {
+		var failed = 1, first = !previous;
+		return instantiate().then(function(module) {
+			var display = module.WebDisplay;
+			if (previous) display.hold(previous);
+			previous = null;  // its program goes
 			r.module = module;
-			r.display = module.WebDisplay;
-			r.display.onPoll = function(frame) { touch.poll(frame, r.display.fps); };
-			r.display.onPad = function() { keysUsed(); };
+			r.display = display;
+			display.onPoll = function(frame) { touch.poll(frame, display.fps); };
+			display.onPad = function() { keysUsed(); };
+			display.onWatch = function(watch) { watched(r, watch); };
 			run = r;
 			module.FS.mkdir('/.page');
 			if (!game) return null;
@@ -219,19 +242,35 @@
 			return game.then ? game : Promise.resolve(game);
 		}).then(function(script) {
 			failed = 1;
+			r.script = script;
 			if (script) r.module.FS.writeFile(script.name, script.bytes);
-			var status = callMain(r.module, options(r, script && script.name));
+			var status = callMain(r.module, options(r, script && script.name).concat(extra));
 			element('save-recording').disabled = element('share').disabled = false;
-			if (kind === 'play') touch.show(!document.documentElement.classList.contains('keys-used'));
-			watchFirstFrame(r, number);
+			if (r.kind === 'play') touch.show(!document.documentElement.classList.contains('keys-used'));
+			if (first) watchFirstFrame(r, number);
 			return status;
-		}).then(function(status) {
-			finish(r, status);
-		}, function(error) {
+		}).catch(function(error) {
 			say('braxomel: ' + (error && error.message ? error.message : error));
-			finish(r, failed);
+			return failed;
+		}).then(function(status) {
+			var again = r.display && r.display.again;
+			if (!again || r.stopping) return status;
+			var start = ['--seek', String(again.frame), '--speed', again.speed].concat(again.paused ? ['--paused'] : []);
+			return program(r, number, r.script, start, r.display);
 		});
-		return r;
+	}
+
+	// The viewer's state as the program reports it: the controls follow it,
+	// and a take over makes the game the player's.
+	function watched(r, watch) {
+		if (r !== run) return;
+		viewer.update(watch);
+		if (r.watching && !watch.on) {
+			r.takenOver = true;
+			state('The game is yours from here.');
+			touch.show(!document.documentElement.classList.contains('keys-used'));
+		}
+		r.watching = watch.on;
 	}
 
 	// The time from the page's navigation to the first picture of its first run.
@@ -251,10 +290,11 @@
 		api.status = status;
 		api.ended = true;
 		touch.show(false);
+		viewer.hide();
 		element('save-recording').disabled = element('share').disabled = readText(r, recordPath) === null;
 		var note = status === 0 ? 'The game has ended.' : 'The program has ended with exit status ' + status + '.';
 		state(note);
-		if (r.kind === 'play') keepGame(r);
+		if (played(r)) keepGame(r);
 		var again = element('again');
 		again.hidden = false;
 		// The keys still held from the game do not press it.
@@ -266,8 +306,27 @@
 	// gets its end line.
 	function stopRun() {
 		if (!run || run.ended) return Promise.resolve();
+		run.stopping = true;  // no program takes it on after a seek back
 		run.display.quit = true;
 		return run.done;
+	}
+
+	// The note on flashing shows until the player chose: C (or its button)
+	// for the calm presentation, any other key or a tap without it (unless
+	// the device asks for less motion: then calm stays on). The address's
+	// calm=0 or 1 decides for its visit, and nothing is asked.
+	function showNote() {
+		element('flash-note').hidden = settings.chosen('calm') || settings.overridden('calm');
+		if (reducedMotion)
+			element('calm-offer').textContent = 'Flashing and flickering light: the calm presentation is on, as this ' +
+				'device asks for reduced motion (the Calm setting below turns it off).';
+	}
+
+	function chooseCalm(on) {
+		if (started || element('flash-note').hidden) return;
+		settings.set('calm', on || reducedMotion);
+		var box = document.querySelector('#settings [name="calm"]');
+		if (box) box.checked = settings.get('calm');
 	}
 
 	function begin() {
@@ -287,6 +346,9 @@
 	}
 
 	// ---- Kept games ------------------------------------------------------
+
+	// A game the player played: from the start, or taken over from a recording.
+	function played(r) { return r.kind === 'play' || r.takenOver; }
 
 	function keepGame(r) {
 		var text = recording(r);
@@ -373,7 +435,8 @@
 	// in the store's defaults.
 	function showSettings() {
 		var box = element('settings');
-		[['square_pixels', 'Square pixels: the picture 16:10 instead of 4:3'],
+		[['calm', 'Calm: the calm presentation, without flashing'],
+			['square_pixels', 'Square pixels: the picture 16:10 instead of 4:3'],
 			['auto_pause', 'Pause while the tab is hidden'],
 			['large_screenshots', 'F12\'s pictures at 1600 x 1200, each pixel a block of 5 x 6, instead of 320 x 200']].forEach(function(entry) {
 			var label = document.createElement('label');
@@ -387,6 +450,8 @@
 					run.display.squarePixels = input.checked;
 					run.display.fit();
 				}
+				// The game that goes on shows it from its next frame.
+				if (entry[0] === 'calm' && run && run.display.isOpen) run.display.calm = input.checked;
 			});
 			label.appendChild(input);
 			label.appendChild(document.createTextNode(' ' + entry[1] +
@@ -537,13 +602,15 @@
 			if (e.key.length === 1 || e.key in {Enter: 1, Escape: 1, ArrowUp: 1, ArrowDown: 1, ArrowLeft: 1, ArrowRight: 1}) {
 				e.preventDefault();
 				afterEnd.push(e.code);
+				chooseCalm(e.key === 'c' || e.key === 'C');
 				begin();
 			}
 			return;
 		}
 		if (!d || !result.key) return;
 		if (d.takesKey(e, result)) e.preventDefault();
-		if (d.isOpen && d.paced && run.kind === 'play') {
+		// Watching, the keys steer the viewer; after a take over they play.
+		if (d.isOpen && d.paced) {
 			d.keys.push(result.key);
 			keysUsed();
 		}
@@ -598,9 +665,21 @@
 		window.addEventListener('keyup', onKeyUp, true);
 		element('start').addEventListener('pointerdown', function(e) {
 			e.preventDefault();
+			chooseCalm(false);
 			begin();
 		});
-		element('start').addEventListener('click', begin);
+		element('start').addEventListener('click', function() {
+			chooseCalm(false);
+			begin();
+		});
+		var calmStart = function(e) {
+			e.stopPropagation();
+			e.preventDefault();
+			chooseCalm(true);
+			begin();
+		};
+		element('calm-start').addEventListener('pointerdown', calmStart);
+		element('calm-start').addEventListener('click', calmStart);
 		element('fullscreen').addEventListener('click', toggleFullscreen);
 		element('save-recording').addEventListener('click', saveRecording);
 		element('share').addEventListener('click', shareSession);
@@ -611,7 +690,7 @@
 		window.addEventListener('pointerdown', function(e) {
 			if (e.pointerType !== 'touch') return;
 			document.documentElement.classList.remove('keys-used');
-			if (run && !run.ended && run.kind === 'play') touch.show(true);
+			if (run && !run.ended && played(run) && !run.watching) touch.show(true);
 		}, true);
 		// While playing, no swipe scrolls, zooms, refreshes or goes back.
 		document.addEventListener('touchmove', function(e) {
@@ -622,7 +701,7 @@
 			var d = run && run.display;
 			if (d && d.isOpen && d.paced) d.focus = document.visibilityState !== 'hidden';
 			// A game that goes on is kept as far as it went, in case the tab is closed.
-			if (document.visibilityState === 'hidden' && run && !run.ended && run.kind === 'play') keepGame(run);
+			if (document.visibilityState === 'hidden' && run && !run.ended && played(run)) keepGame(run);
 		});
 		document.addEventListener('fullscreenchange', function() {
 			var d = run && run.display;
@@ -654,6 +733,7 @@
 		sizeToViewport();
 		listen();
 		showSettings();
+		showNote();
 		showKept();
 		install();
 		if (benchmark) runBenchmark();

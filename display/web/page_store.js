@@ -12,7 +12,8 @@ var BraxomelStore = (function() {
 
 	// Settings by name, each with its default; what the browser kept wins
 	// over the default, and the address over both, for that visit only.
-	// A setting is a boolean; the store does not care what it means.
+	// A setting is a boolean; the store does not care what it means. Only
+	// what the player chose is kept: a default may follow the device.
 	function Settings(defaults, params, say) {
 		var kept = {};
 		try {
@@ -20,9 +21,10 @@ var BraxomelStore = (function() {
 		} catch (e) {
 			say('braxomel: cannot read the kept settings: ' + e.message);
 		}
-		var values = {};
+		var values = {}, chosen = {};
 		Object.keys(defaults).forEach(function(name) {
-			values[name] = typeof kept[name] === typeof defaults[name] ? kept[name] : defaults[name];
+			if (typeof kept[name] === typeof defaults[name]) chosen[name] = kept[name];
+			values[name] = name in chosen ? chosen[name] : defaults[name];
 		});
 		var visit = {};
 		Object.keys(defaults).forEach(function(name) {
@@ -34,11 +36,13 @@ var BraxomelStore = (function() {
 			get: function(name) { return name in visit ? visit[name] : values[name]; },
 			kept: function(name) { return values[name]; },
 			overridden: function(name) { return name in visit; },
+			// Whether the player chose it (here or on a visit before).
+			chosen: function(name) { return name in chosen; },
 			set: function(name, value) {
-				values[name] = value;
+				values[name] = chosen[name] = value;
 				delete visit[name];
 				try {
-					localStorage.setItem(kSettingsKey, JSON.stringify(values));
+					localStorage.setItem(kSettingsKey, JSON.stringify(chosen));
 				} catch (e) {
 					say('braxomel: cannot keep the settings: ' + e.message);
 				}

@@ -20,11 +20,13 @@
 
 extern "C" {
 // vid_web.js
-int web_open(int paced, int squarePixels, int fps, const uint8_t* pixels, const DacEntry* palette);
+int web_open(int paced, int squarePixels, int fps, const uint8_t* pixels, const DacEntry* palette,
+             const uint8_t* gamePixels, const DacEntry* gamePalette);
 void web_close();
 void web_draw(const uint32_t* rgba);
 void web_show();
-int web_take_events(double frame, uint8_t* keys, int maxKeys, int* flags, int32_t* pads, int maxPads);
+int web_take_events(double frame, uint8_t* keys, int maxKeys, int* flags, int32_t* pads, int maxPads, double* seek);
+void web_watch(int on, double frame, double end, double going, int paused, int speed);
 void web_set_title(const char* title);
 void web_report_frame(double frame);
 void web_yield();
@@ -51,10 +53,15 @@ constexpr auto kCatchUp = std::chrono::milliseconds(250);
 uint32_t colours[256];
 uint32_t picture[kScreenW * kScreenH];
 // The picture as shown at the last boundary, for the page to read: the
-// game may draw on after it before it ends.
+// game may draw on after it before it ends. What is shown may be the calm
+// presentation: the game's own picture of that boundary is kept beside it.
 uint8_t shownPixels[kScreenW * kScreenH];
 DacEntry shownPalette[256];
+uint8_t gamePixels[kScreenW * kScreenH];
+DacEntry gamePalette[256];
 PortView shownView;
+PortView::Watch toldWatch;
+bool opened = false;
 double lastYield = 0, lastShown = 0, lastTurn = 0;
 int pollsSinceLook = 0;
 
@@ -80,6 +87,8 @@ void Compose(const uint8_t* pixels, const DacEntry* palette, const PortView& vie
 void Keep(const uint8_t* pixels, const DacEntry* palette) {
 	std::memcpy(shownPixels, pixels, sizeof shownPixels);
 	std::memcpy(shownPalette, palette, sizeof shownPalette);
+	std::memcpy(gamePixels, I_Screen(), sizeof gamePixels);
+	std::memcpy(gamePalette, I_DacTable(), sizeof gamePalette);
 }
 
 // The page's picture in full, now: at the end, which leaves it on the page.
@@ -91,8 +100,11 @@ void ShowNow() {
 bool OpenPage(const VideoConfig& config, bool paced) {
 	Keep(I_Screen(), I_DacTable());
 	shownView = PortView{};
+	toldWatch = PortView::Watch{};
 	lastTurn = emscripten_get_now();
-	return web_open(paced, config.squarePixels, I_FramesPerSecond(), shownPixels, shownPalette);
+	opened = true;
+	return web_open(paced, config.squarePixels, I_FramesPerSecond(), shownPixels, shownPalette, gamePixels,
+	                gamePalette);
 }
 
 // ---- The page, paced ----------------------------------------------------
@@ -107,7 +119,12 @@ bool Open(const VideoConfig& config, std::string* error) {
 // only then.
 void ReportFrame() { web_report_frame(static_cast<double>(I_FrameCount())); }
 
+// Closed before it opened (the machine stops whatever ran before it
+// starts), it leaves the page as it is: a seek back's program holds the
+// picture the one before it left there.
 void Close() {
+	if (!opened) return;
+	opened = false;
 	ShowNow();
 	ReportFrame();
 	web_close();
@@ -115,19 +132,28 @@ void Close() {
 
 // The picture is drawn when the browser next shows the page
 // (braxomel_web_compose): at a thousand frames a second, at most once a
-// display refresh.
+// display refresh. During a seek the port shows the picture it left, with
+// the seek's progress: the page holds that picture already, and after a
+// seek back it has it from the program before this one (page.js).
 void Present(const uint8_t* pixels, const DacEntry* palette, const PortView& view) {
-	Keep(pixels, palette);
+	if (!view.watch.going) Keep(pixels, palette);
 	shownView = view;
+	const PortView::Watch& w = view.watch;
+	if (w != toldWatch)
+		web_watch(w.on, static_cast<double>(w.frame), static_cast<double>(w.end), static_cast<double>(w.going),
+		          w.paused, w.speed);
+	toldWatch = w;
 	web_show();
 }
 
 void PollEvents(VideoEvents* events) {
 	uint8_t keys[2 * kMaxKeysAPoll];
-	int flags[5];  // pauses, focus, fullscreen, pad events, quit
+	int flags[6];  // pauses, focus, fullscreen, pad events, quit, calm
 	int32_t pads[3 * kMaxPadEventsAPoll];
+	double seek = -1;  // the frame the page's slider asks for
 	const int count = web_take_events(static_cast<double>(I_FrameCount()), keys, kMaxKeysAPoll, flags, pads,
-	                                  kMaxPadEventsAPoll);
+	                                  kMaxPadEventsAPoll, &seek);
+	if (seek >= 0) events->seek = static_cast<int64_t>(seek);
 	for (int i = 0; i < count; i++) events->keys.push_back(KeyCode{keys[2 * i], keys[2 * i + 1]});
 	// The pads as the Gamepad API's standard layout gives them, in the
 	// machine's own terms; i_gamepad.cpp makes keys of them, as natively.
@@ -143,6 +169,7 @@ void PollEvents(VideoEvents* events) {
 	if (flags[2] >= 0) events->fullscreen = flags[2] == 1;
 	// The page ends the run as closing the window would (another run takes its place).
 	events->quit = flags[4] != 0;
+	if (flags[5] >= 0) events->calm = flags[5] == 1;
 	// Frames made up back to back still let the browser have its turn.
 	if (emscripten_get_now() - lastTurn >= kTurnMs) {
 		ReportFrame();

@@ -14,9 +14,14 @@ var WebDisplayLibrary = {
 		squarePixels: false,
 		isOpen: false,
 		paced: false,  // the page proper, not an unpaced run: it takes keys
-		pixels: 0,  // the screen and the colour table in the program's memory
+		pixels: 0,  // the picture shown and its colour table in the program's memory
 		palette: 0,
-		saved: null,  // the last picture, kept when the display closes
+		gamePixels: 0,  // the game's own of it (not the calm presentation)
+		gamePalette: 0,
+		saved: null,  // the last pictures, kept when the display closes
+		// The pictures a program before this one left on the page, set by the
+		// page before this one opens: a seek back's progress shows over them.
+		held: null,
 		frame: 0,
 		polls: 0,
 		keys: [],
@@ -24,6 +29,15 @@ var WebDisplayLibrary = {
 		focus: null,
 		fullscreen: null,
 		quit: false,  // the page ends the run, as closing the window would
+		seekTo: null,  // while watching: the frame the page's slider asks for
+		calm: null,  // the player switched the calm presentation, to this
+		// While watching: {on, frame, end, going, paused, speed} (PortView::Watch).
+		watch: {on: false, frame: 0, end: 0, going: 0, paused: false, speed: 0},
+		// The page hears of each change of it: function(watch).
+		onWatch: null,
+		// A seek back ends this program: {frame, paused, speed (its name),
+		// pictures}, for the page to start the next one.
+		again: null,
 		fps: 35,
 		wake: null,
 		channel: null,
@@ -163,6 +177,19 @@ var WebDisplayLibrary = {
 			return events;
 		},
 
+		// Holds what the program before this one left on the page (a seek back
+		// ends one and starts the next): its drawing stays, and its pictures,
+		// over which a seek shows its progress, come into this one's memory
+		// when it opens.
+		hold: function(from) {
+			var d = WebDisplay;
+			d.held = from.again.pictures;
+			d.watch = from.watch;
+			d.offscreen = from.offscreen;
+			d.offContext = from.offContext;
+			d.imageData = from.imageData;
+		},
+
 		// The picture of the last boundary at the browser's next refresh.
 		show: function() {
 			var d = WebDisplay;
@@ -193,12 +220,19 @@ var WebDisplayLibrary = {
 			d.context.drawImage(d.offscreen, 0, 0, d.canvas.width, d.canvas.height);
 		},
 
-		// The picture as the program shows it: 64,000 indices and the 768
-		// six-bit components of the colour table; null before it started.
-		picture: function() {
+		// The game's picture of the last boundary shown: 64,000 indices and the
+		// 768 six-bit components of the colour table; null before it started.
+		picture: function() { return WebDisplay.pictures().game; },
+		// The picture as the page shows it: the calm presentation when calm is on.
+		shownPicture: function() { return WebDisplay.pictures().shown; },
+		pictures: function() {
 			var d = WebDisplay;
-			if (!d.isOpen) return d.saved ? {pixels: d.saved.pixels.slice(), palette: d.saved.palette.slice()} : null;
-			return {pixels: HEAPU8.slice(d.pixels, d.pixels + 64000), palette: HEAPU8.slice(d.palette, d.palette + 768)};
+			var copy = function(p) { return p && {pixels: p.pixels.slice(), palette: p.palette.slice()}; };
+			if (!d.isOpen) return d.saved ? {game: copy(d.saved.game), shown: copy(d.saved.shown)} : {game: null, shown: null};
+			var read = function(pixels, palette) {
+				return {pixels: HEAPU8.slice(pixels, pixels + 64000), palette: HEAPU8.slice(palette, palette + 768)};
+			};
+			return {game: read(d.gamePixels, d.gamePalette), shown: read(d.pixels, d.palette)};
 		},
 
 		crcTable: null,
@@ -266,14 +300,22 @@ var WebDisplayLibrary = {
 	$WebDisplay__postset: "Module['WebDisplay'] = WebDisplay;",
 
 	web_open__deps: ['$WebDisplay', 'malloc', 'free'],
-	web_open: function(paced, squarePixels, fps, pixels, palette) {
+	web_open: function(paced, squarePixels, fps, pixels, palette, gamePixels, gamePalette) {
 		var d = WebDisplay;
 		d.paced = !!paced;
 		d.fps = fps;
-		d.quit = false;
 		d.squarePixels = !!squarePixels;
 		d.pixels = pixels;
 		d.palette = palette;
+		d.gamePixels = gamePixels;
+		d.gamePalette = gamePalette;
+		if (d.held) {
+			HEAPU8.set(d.held.shown.pixels, pixels);
+			HEAPU8.set(d.held.shown.palette, palette);
+			HEAPU8.set(d.held.game.pixels, gamePixels);
+			HEAPU8.set(d.held.game.palette, gamePalette);
+			d.held = null;
+		}
 		d.keys = [];
 		d.pauses = 0;
 		d.fullscreen = null;
@@ -310,9 +352,25 @@ var WebDisplayLibrary = {
 	web_close: function() {
 		var d = WebDisplay;
 		if (!d.isOpen) return;
-		d.saved = {pixels: HEAPU8.slice(d.pixels, d.pixels + 64000), palette: HEAPU8.slice(d.palette, d.palette + 768)};
+		d.saved = d.pictures();
 		d.isOpen = false;
 		d.keys = [];
+	},
+
+	// The picture stays on the page as it is (no more is drawn from this
+	// program) and the next program holds it.
+	web_run_again__deps: ['$WebDisplay', 'web_close'],
+	web_run_again: function(frame, paused, speed) {
+		var d = WebDisplay;
+		d.again = {frame: frame, paused: !!paused, speed: UTF8ToString(speed), pictures: d.isOpen ? d.pictures() : d.saved};
+		_web_close();
+	},
+
+	web_watch__deps: ['$WebDisplay'],
+	web_watch: function(on, frame, end, going, paused, speed) {
+		var d = WebDisplay;
+		d.watch = {on: !!on, frame: frame, end: end, going: going, paused: !!paused, speed: speed};
+		if (d.onWatch) d.onWatch(d.watch);
 	},
 
 	web_draw__deps: ['$WebDisplay'],
@@ -322,7 +380,7 @@ var WebDisplayLibrary = {
 	web_show: function() { WebDisplay.show(); },
 
 	web_take_events__deps: ['$WebDisplay'],
-	web_take_events: function(frame, keys, maxKeys, flags, pads, maxPads) {
+	web_take_events: function(frame, keys, maxKeys, flags, pads, maxPads, seek) {
 		var d = WebDisplay;
 		d.polls++;
 		if (d.onPoll) d.onPoll(frame);
@@ -340,8 +398,10 @@ var WebDisplayLibrary = {
 		HEAP32[(flags >> 2) + 1] = d.focus === null ? -1 : d.focus ? 1 : 0;
 		HEAP32[(flags >> 2) + 2] = d.fullscreen === null ? -1 : d.fullscreen ? 1 : 0;
 		HEAP32[(flags >> 2) + 4] = d.quit ? 1 : 0;
+		HEAP32[(flags >> 2) + 5] = d.calm === null ? -1 : d.calm ? 1 : 0;
+		if (d.seekTo !== null) HEAPF64[seek >> 3] = d.seekTo;
 		d.pauses = 0;
-		d.focus = d.fullscreen = null;
+		d.focus = d.fullscreen = d.seekTo = d.calm = null;
 		return taken.length;
 	},
 

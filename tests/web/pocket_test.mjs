@@ -317,13 +317,13 @@ test('from the keyboard alone: the start note, Tab through the page, Esc back to
 		return {name: e.id || e.name || e.getAttribute('aria-label') || e.textContent, outline: getComputedStyle(e).outlineStyle};
 	});
 	const order = [];
-	for (let i = 0; i < 6; i++) {
+	for (let i = 0; i < 7; i++) {
 		await page.keyboard.press('Tab');
 		const f = await focused();
 		assert.notEqual(f.outline, 'none', `${f.name} shows no focus`);
 		order.push(f.name);
 	}
-	assert.deepEqual(order, ['fullscreen', 'save-recording', 'share', 'square_pixels', 'auto_pause', 'large_screenshots']);
+	assert.deepEqual(order, ['fullscreen', 'save-recording', 'share', 'calm', 'square_pixels', 'auto_pause', 'large_screenshots']);
 	// Keys on a control are the control's; Esc gives them back to the game.
 	await page.keyboard.press('ArrowLeft');
 	await page.keyboard.press('Escape');
@@ -367,7 +367,7 @@ test('settings and games are kept across a reload; a kept game is watched, downl
 		await page.click('[name="large_screenshots"]');
 		await page.reload();
 		assert.deepEqual(await page.$$eval('#settings input', all => all.map(e => [e.name, e.checked])),
-			[['square_pixels', true], ['auto_pause', false], ['large_screenshots', true]]);
+			[['calm', false], ['square_pixels', true], ['auto_pause', false], ['large_screenshots', true]]);
 		// The address wins for its visit, and the kept value stays.
 		await page.goto(server.url + '?clock=45000&digests=1&square_pixels=0');
 		assert.equal(await page.$eval('[name="square_pixels"]', e => e.checked), false);

@@ -2,7 +2,8 @@
 # The browser edition: built afresh with Debian's Emscripten into BUILD_DIR,
 # then driven in Debian's Chromium and compared with the native program
 # (web_test.mjs; link_test.mjs: the links; pocket_test.mjs: touch, pads,
-# offline, what it keeps).
+# offline, what it keeps; watch_test.mjs: watching a recording, the calm
+# presentation).
 #   web_test.sh SOURCE_DIR BUILD_DIR NATIVE_BRAXOMEL
 set -euo pipefail
 
@@ -19,4 +20,5 @@ NODE_PATH=/usr/share/nodejs cmake --build "$build" -j"$(nproc)"
 [ -d "$source/node_modules/puppeteer-core" ] || { echo "web test: puppeteer-core is missing: run 'npm ci' (make deps does)" >&2; exit 1; }
 node "$source/tests/web/web_test.mjs" "$build/web" "$native" "$source/tests/golden"
 node "$source/tests/web/link_test.mjs" "$build/web" "$native" "$source/tests/golden"
-exec node "$source/tests/web/pocket_test.mjs" "$build/web" "$native" "$source/tests/golden"
+node "$source/tests/web/pocket_test.mjs" "$build/web" "$native" "$source/tests/golden"
+exec node "$source/tests/web/watch_test.mjs" "$build/web" "$native" "$source/tests/golden"

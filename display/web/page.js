@@ -5,7 +5,8 @@
 // kept games, the calm presentation and the note on flashing, the worker that
 // keeps the page offline, and the bench=1 measurement. Emscripten puts this
 // after its own code, outside the program (--extern-post-js); page_store.js,
-// page_touch.js, page_link.js and page_viewer.js come before it.
+// page_touch.js, page_link.js, page_viewer.js and page_keys.js come before
+// it.
 
 (function() {
 	'use strict';
@@ -17,6 +18,7 @@
 	var scriptName = linked ? 'the link\'s recording' : params.get('script');
 	var benchmark = flag('bench');
 	var recordPath = '/.page/recording.txt', digestPath = '/.page/digests.txt';
+	var settingsPath = '/.page/braxomel.conf';
 	// The build's version, from this script's own address: the page asks for
 	// its files by it.
 	var script = document.currentScript;
@@ -78,6 +80,7 @@
 	var reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)').matches;
 	var settings = BraxomelStore.Settings({square_pixels: false, auto_pause: true, large_screenshots: false, calm: reducedMotion}, params, say);
 	var kept = BraxomelStore.Recordings();
+	var keys = BraxomelStore.Keys(say);
 	var shownDisplay = function() { return run && run.display; };
 	var touch = BraxomelTouch.Touch(document.documentElement, keyFor, shownDisplay);
 	var viewer = BraxomelViewer.Viewer(document.documentElement, shownDisplay);
@@ -165,10 +168,17 @@
 		});
 	}
 
+	// An instance of the program of its own, which never runs, for what the
+	// page asks of the program between games (links, the keys panel's
+	// lines): the session's may be gone, or busy.
+	var spareModule = null;
+	function spare() {
+		if (!spareModule) spareModule = instantiate();
+		return spareModule;
+	}
+
 	function options(r, scriptPath) {
-		// The page's settings are its own: no settings file is read or written.
-		var args = ['--no-config'];
-		if (settings.get('calm')) args.push('--calm');
+		var args = ['--config', settingsPath];
 		if (scriptPath) args.push('--script', scriptPath);
 		if (r.kind !== 'watch') {
 			if (params.has('clock')) args.push('--clock', params.get('clock'));
@@ -180,6 +190,16 @@
 		args.push('--record', recordPath);
 		if (flag('digests')) args.push('--frame-digests', digestPath);
 		return args;
+	}
+
+	// The settings file of a run: the calm choice (the page asks it with a
+	// note of its own) and the keys panel's bindings, which the panel keeps
+	// only as the program takes them. The rest are options.
+	function settingsText() {
+		var names = keys.all();
+		return ['calm = ' + settings.get('calm')].concat(Object.keys(names).map(function(action) {
+			return 'key_' + action + ' = ' + names[action];
+		})).join('\n') + '\n';
 	}
 
 	// main: a promise of its exit status, however the program ends (it
@@ -237,6 +257,7 @@
 			display.onWatch = function(watch) { watched(r, watch); };
 			run = r;
 			module.FS.mkdir('/.page');
+			module.FS.writeFile(settingsPath, settingsText());
 			if (!game) return null;
 			failed = 2;  // as natively, a script that cannot be read is a bad script
 			return game.then ? game : Promise.resolve(game);
@@ -462,13 +483,9 @@
 
 	// ---- Links -------------------------------------------------------------
 
-	// The links are made by an instance of the program of their own, which
-	// never runs: the session's may be gone, or busy.
-	var linker = null;
 	function link(text) {
-		if (!linker) linker = instantiate();
 		var base = location.href.split('#')[0].split('?')[0];
-		return linker.then(function(module) { return BraxomelLink.make(module, base, text); });
+		return spare().then(function(module) { return BraxomelLink.make(module, base, text); });
 	}
 
 	// Copies the link that plays the recording, or shows it where the
@@ -733,6 +750,7 @@
 		sizeToViewport();
 		listen();
 		showSettings();
+		BraxomelKeys.Panel(element('bindings'), keys, spare);
 		showNote();
 		showKept();
 		install();

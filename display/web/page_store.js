@@ -1,5 +1,5 @@
-// What the page keeps in the browser: its settings (localStorage) and the
-// recordings of the last games (IndexedDB), and whether the browser
+// What the page keeps in the browser: its settings and keys (localStorage),
+// the recordings of the last games (IndexedDB), and whether the browser
 // promised to keep them. page.js shows them; every failure of the browser's
 // storage is said, and the game goes on without it.
 
@@ -7,6 +7,7 @@ var BraxomelStore = (function() {
 	'use strict';
 
 	var kSettingsKey = 'braxomel.settings';
+	var kKeysKey = 'braxomel.keys';
 	var kDatabase = 'braxomel', kRecordings = 'recordings';
 	var kKeptGames = 20;
 
@@ -45,6 +46,34 @@ var BraxomelStore = (function() {
 					localStorage.setItem(kSettingsKey, JSON.stringify(chosen));
 				} catch (e) {
 					say('braxomel: cannot keep the settings: ' + e.message);
+				}
+			},
+		};
+	}
+
+	// The keys panel's bindings: each control's names as a settings line
+	// gives them ("J, Keypad 4"), only for the controls the player changed.
+	function Keys(say) {
+		var kept = {};
+		try {
+			kept = JSON.parse(localStorage.getItem(kKeysKey) || '{}') || {};
+		} catch (e) {
+			say('braxomel: cannot read the kept keys: ' + e.message);
+		}
+		var names = {};
+		Object.keys(kept).forEach(function(action) {
+			if (typeof kept[action] === 'string' && kept[action]) names[action] = kept[action];
+		});
+		return {
+			all: function() { return Object.assign({}, names); },
+			// Empty names give the control its default keys again.
+			set: function(action, value) {
+				if (value) names[action] = value;
+				else delete names[action];
+				try {
+					localStorage.setItem(kKeysKey, JSON.stringify(names));
+				} catch (e) {
+					say('braxomel: cannot keep the keys: ' + e.message);
 				}
 			},
 		};
@@ -113,5 +142,5 @@ var BraxomelStore = (function() {
 		});
 	}
 
-	return {Settings: Settings, Recordings: Recordings, persist: persist, keptGames: kKeptGames};
+	return {Settings: Settings, Keys: Keys, Recordings: Recordings, persist: persist, keptGames: kKeptGames};
 })();

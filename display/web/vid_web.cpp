@@ -6,8 +6,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cctype>
-#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -28,6 +26,9 @@ void web_show();
 int web_take_events(double frame, uint8_t* keys, int maxKeys, int* flags, int32_t* pads, int maxPads, double* seek);
 void web_watch(int on, double frame, double end, double going, int paused, int speed);
 void web_set_title(const char* title);
+void web_bind_key(const char* name, const char* port, int ch, int scan);
+void web_default_key(const char* name);
+int web_knows_key(const char* name);
 void web_report_frame(double frame);
 void web_yield();
 }
@@ -97,14 +98,35 @@ void ShowNow() {
 	web_draw(picture);
 }
 
+bool IsPad(const Binding& binding) { return binding.name.rfind(kPadPrefix, 0) == 0; }
+
+// The keys as the bindings give them, for the browser's keys to be
+// translated by (vid_web.js): a game's key, or the port's action. The pads'
+// buttons are the port's to map (i_gamepad.cpp).
+void BindKeys(const std::vector<Binding>& bindings) {
+	for (const Binding& binding : VID_DefaultBindings())
+		if (!IsPad(binding)) web_default_key(binding.name.c_str());
+	for (const Binding& binding : bindings) {
+		if (IsPad(binding)) continue;
+		const char* port = binding.control == Control::Pause        ? "pause"
+		                   : binding.control == Control::Fullscreen ? "fullscreen"
+		                   : binding.control == Control::Screenshot ? "screenshot"
+		                                                            : "";
+		const KeyCode key = VID_ControlKey(binding.control).value_or(KeyCode{});
+		web_bind_key(binding.name.c_str(), port, key.ch, key.scan);
+	}
+}
+
 bool OpenPage(const VideoConfig& config, bool paced) {
 	Keep(I_Screen(), I_DacTable());
 	shownView = PortView{};
 	toldWatch = PortView::Watch{};
 	lastTurn = emscripten_get_now();
 	opened = true;
-	return web_open(paced, config.squarePixels, I_FramesPerSecond(), shownPixels, shownPalette, gamePixels,
-	                gamePalette);
+	const bool open = web_open(paced, config.squarePixels, I_FramesPerSecond(), shownPixels, shownPalette,
+	                           gamePixels, gamePalette);
+	BindKeys(config.bindings);
+	return open;
 }
 
 // ---- The page, paced ----------------------------------------------------
@@ -193,24 +215,9 @@ void WaitUntil(SteadyClock::time_point due) {
 
 void SetTitle(const std::string& title) { web_set_title(title.c_str()); }
 
-// The keys a browser names, by the names the window gives them (SDL's),
-// in any case: a printable character is its own name.
-bool KnowsKey(const std::string& name) {
-	static constexpr std::string_view kNamed[] = {
-	    "Left",     "Right",    "Up",       "Down",     "Return",   "Escape",   "Space",    "Tab",
-	    "Backspace", "Pause",   "Home",     "End",      "PageUp",   "PageDown", "Insert",   "Delete",
-	    "F1",       "F2",       "F3",       "F4",       "F5",       "F6",       "F7",       "F8",
-	    "F9",       "F10",      "F11",      "F12",      "Keypad 0", "Keypad 1", "Keypad 2", "Keypad 3",
-	    "Keypad 4", "Keypad 5", "Keypad 6", "Keypad 7", "Keypad 8", "Keypad 9", "Keypad Enter",
-	};
-	if (name.size() == 1) return name[0] > ' ' && name[0] < 0x7F;
-	const auto same = [&](std::string_view known) {
-		return known.size() == name.size() &&
-		       std::equal(known.begin(), known.end(), name.begin(),
-		                  [](char a, char b) { return std::tolower(a) == std::tolower(b); });
-	};
-	return std::any_of(std::begin(kNamed), std::end(kNamed), same);
-}
+// The keys a browser names, by the names the window gives them (SDL's):
+// vid_web.js names them.
+bool KnowsKey(const std::string& name) { return web_knows_key(name.c_str()) != 0; }
 
 constexpr VideoBackend kPage{Open,        Close,     Present,  PollEvents,
                              NeedsRedraw, WaitUntil, SetTitle, kCatchUp, KnowsKey};

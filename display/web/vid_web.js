@@ -69,6 +69,39 @@ var WebDisplayLibrary = {
 		scanCodes: {},
 		fitOut: 0,  // six ints in the program's memory for web_fit's answer
 		plain: {Enter: 13, Escape: 27, Backspace: 8, Tab: 9},
+		// The window's names for keys (SDL's, as the bindings give them) that
+		// the browser names otherwise; a printable character is its own name,
+		// F1 to F12 their own, and the keypad's keys go by where they sit
+		// (keyName).
+		keyNames: {ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up', ArrowDown: 'Down', Enter: 'Return',
+			Escape: 'Escape', ' ': 'Space', Tab: 'Tab', Backspace: 'Backspace', Pause: 'Pause', Home: 'Home',
+			End: 'End', PageUp: 'PageUp', PageDown: 'PageDown', Insert: 'Insert', Delete: 'Delete'},
+		// The bindings, by the lower case of a key's name: {key: [ch, scan]}
+		// or {port: action}; and the names the defaults bind (web_open
+		// starts them afresh, vid_web.cpp gives them).
+		bound: {},
+		boundByDefault: {},
+
+		// The name of a key pressed, in lower case; '' for one no binding can name.
+		keyName: function(e) {
+			var numpad = /^Numpad([0-9]|Enter)$/.exec(e.code || '');
+			if (numpad) return 'keypad ' + numpad[1].toLowerCase();
+			var k = e.key;
+			if (k in WebDisplay.keyNames) return WebDisplay.keyNames[k].toLowerCase();
+			if (/^F([1-9]|1[0-2])$/.test(k)) return k.toLowerCase();
+			if (k.length === 1 && k > ' ' && k <= '~') return k.toLowerCase();
+			return '';
+		},
+
+		// Whether a binding can name the key: the names keyName gives.
+		knowsKey: function(name) {
+			var lower = name.toLowerCase();
+			if (lower.length === 1) return lower > ' ' && lower <= '~';
+			if (/^(f([1-9]|1[0-2])|keypad ([0-9]|enter))$/.test(lower)) return true;
+			var names = WebDisplay.keyNames;
+			return Object.keys(names).some(function(k) { return names[k].toLowerCase() === lower; });
+		},
+
 		// Keys whose browser action gives way to the game's.
 		taken: ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' ', 'Backspace', 'Tab',
 			'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10'],
@@ -81,11 +114,17 @@ var WebDisplayLibrary = {
 		translate: function(e) {
 			var k = e.key;
 			var port = function(action) { return e.repeat ? {} : {port: action}; };
-			if (k === 'F11' || (k === 'Enter' && e.altKey && !e.ctrlKey && !e.metaKey)) return port('fullscreen');
-			if (k === 'F12') return port('screenshot');
-			if (k === 'Pause') return port('pause');
+			if (k === 'Enter' && e.altKey && !e.ctrlKey && !e.metaKey) return port('fullscreen');
 			// AltGr types characters on many layouts; some systems report it as Ctrl + Alt.
 			var altGr = e.getModifierState && e.getModifierState('AltGraph');
+			// A bound key: the port's action with any modifier, the game's key
+			// with none (shortcuts of the browser and the desktop are not
+			// typing). A key the defaults bind that the player bound to
+			// nothing gives nothing.
+			var name = WebDisplay.keyName(e);
+			var bound = WebDisplay.bound[name];
+			if (bound) return bound.port ? port(bound.port) : e.ctrlKey || e.altKey || e.metaKey || altGr ? {} : {key: bound.key};
+			if (name in WebDisplay.boundByDefault) return {};
 			if (k.length === 1) {
 				var c = k.charCodeAt(0);
 				if (c < 32 || c > 126) return {};
@@ -317,6 +356,8 @@ var WebDisplayLibrary = {
 			d.held = null;
 		}
 		d.keys = [];
+		d.bound = {};
+		d.boundByDefault = {};
 		d.pauses = 0;
 		d.fullscreen = null;
 		d.padState = {};
@@ -404,6 +445,18 @@ var WebDisplayLibrary = {
 		d.focus = d.fullscreen = d.seekTo = d.calm = null;
 		return taken.length;
 	},
+
+	web_bind_key__deps: ['$WebDisplay'],
+	web_bind_key: function(name, port, ch, scan) {
+		var action = UTF8ToString(port);
+		WebDisplay.bound[UTF8ToString(name).toLowerCase()] = action ? {port: action} : {key: [ch, scan]};
+	},
+
+	web_default_key__deps: ['$WebDisplay'],
+	web_default_key: function(name) { WebDisplay.boundByDefault[UTF8ToString(name).toLowerCase()] = true; },
+
+	web_knows_key__deps: ['$WebDisplay'],
+	web_knows_key: function(name) { return WebDisplay.knowsKey(UTF8ToString(name)) ? 1 : 0; },
 
 	web_set_title: function(title) { document.title = UTF8ToString(title); },
 

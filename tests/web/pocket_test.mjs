@@ -436,6 +436,83 @@ async function waitForDownload(dir) {
 	throw new Error(`no download in ${dir}`);
 }
 
+// The keys panel's field for a control, as a player fills it: its text
+// replaced, then the focus taken on (which is when a field's change counts).
+async function bindInPanel(page, action, names) {
+	const field = `#bindings [name="key_${action}"]`;
+	await page.click(field, {clickCount: 3});
+	await page.keyboard.press('Backspace');
+	if (names) await page.type(field, names);
+	await page.keyboard.press('Tab');
+	return page.$eval(field, e => ({why: e.parentElement.querySelector('.binding-why').textContent,
+		invalid: e.getAttribute('aria-invalid'), kept: JSON.parse(localStorage.getItem('braxomel.keys') || '{}')}));
+}
+
+test('the keys panel: names checked as the settings file checks them, kept across a reload, played as the game\'s keys', async () => {
+	const context = await browser.createBrowserContext();
+	try {
+		const page = await openPage('?clock=43000', {context, before: stubPads});
+		await page.click('#bindings summary');
+		await waitFor(page, () => document.querySelectorAll('#bindings input').length === 15);
+		assert.equal(await page.$eval('[name="key_left"]', e => e.placeholder), 'Left, pad:dpleft');
+		assert.equal(await page.$eval('[name="key_pause"]', e => e.placeholder), 'Pause, P, pad:guide');
+		// Refused, with the settings file's words, and not kept.
+		for (const [action, names, why] of [
+			['left', 'Nokey', /^key_left: unknown key "Nokey"$/],
+			['left', 'J, ', /^key_left needs names split by commas/],
+			['turn', 'pad:q', /^key_turn: unknown pad button "pad:q"$/],
+		]) {
+			const said = await bindInPanel(page, action, names);
+			assert.match(said.why, why, `${action} = ${names}`);
+			assert.equal(said.invalid, 'true');
+			assert.deepEqual(said.kept, {});
+		}
+		// Kept; a name the player gave one control already is refused for another.
+		assert.deepEqual((await bindInPanel(page, 'left', 'J')).kept, {left: 'J'});
+		assert.deepEqual((await bindInPanel(page, 'flash', 'pad:a')).kept, {left: 'J', flash: 'pad:a'});
+		const taken = await bindInPanel(page, 'right', 'j');
+		assert.match(taken.why, /^key_right: j is bound to left already$/);
+		assert.deepEqual(taken.kept, {left: 'J', flash: 'pad:a'});
+		// Empty gives the defaults back.
+		assert.deepEqual((await bindInPanel(page, 'right', '')).kept, {left: 'J', flash: 'pad:a'});
+		assert.match(await page.$eval('#bindings .binding-note', e => e.textContent), /right has its default keys again/);
+
+		await page.reload();
+		await page.click('#bindings summary');
+		await waitFor(page, () => document.querySelectorAll('#bindings input').length === 15);
+		assert.equal(await page.$eval('[name="key_left"]', e => e.value), 'J');
+		assert.equal(await page.$eval('[name="key_flash"]', e => e.value), 'pad:a');
+
+		// A game: J is Left now, and the arrow no longer anything; the
+		// pad's south flashes instead of turning. The recording holds the
+		// game's keys, so it replays natively, with no bindings.
+		await page.click('#stage');
+		await waitForFrame(page, 105);
+		await page.keyboard.press('KeyJ');
+		await waitFrames(page, 3);
+		await page.keyboard.press('ArrowLeft');
+		await waitFrames(page, 3);
+		await page.evaluate(() => setPad([]));
+		await waitFrames(page, 3);
+		await page.evaluate(() => setPad([0]));
+		await waitFrames(page, 3);
+		await page.evaluate(() => setPad([]));
+		await waitFrames(page, 3);
+		// Enter starts the game, Esc ends it.
+		await page.keyboard.press('Enter');
+		await waitFrames(page, 10);
+		await page.keyboard.press('Escape');
+		await waitForEnd(page);
+		const text = await page.evaluate(() => braxomel.recording());
+		assert.deepEqual(keysOf(text).map(k => k[1]), ['Left', 'f', 'Enter', 'Esc']);
+		const replay = await nativeDigests(text, 'bound.txt');
+		assert.equal(replay.status, 0);
+		assert.deepEqual(page.errors, []);
+	} finally {
+		await context.close();
+	}
+});
+
 // ---- Installed and offline ---------------------------------------------------
 
 const pngSize = bytes => ({width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20)});

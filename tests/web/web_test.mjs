@@ -205,7 +205,8 @@ const kKeys = [
 	[['Insert'], 'scan:82'], [['Delete'], 'scan:83'],
 	...Array.from({length: 10}, (_, i) => [[`F${i + 1}`], `scan:${59 + i}`]),
 	[['Escape'], 'Esc'], [['Backspace'], 'Backspace'],
-	[['KeyA'], 'a'], [['Shift', 'KeyZ'], 'Z'], [['Digit7'], '7'], [['Shift', 'Digit3'], '#'], [['Slash'], '/'],
+	// A bound letter is its control's key in either case, as in the window.
+	[['KeyA'], 'a'], [['Shift', 'KeyZ'], 'z'], [['Shift', 'KeyQ'], 'Q'], [['Digit7'], '7'], [['Shift', 'Digit3'], '#'], [['Slash'], '/'],
 	[['Numpad7'], 'scan:71'],  // the keypad with Num Lock off is the navigation keys
 	[['Control', 'KeyA'], null], [['Alt', 'KeyX'], null], [['Control', 'ArrowRight'], null],
 	[['Shift'], null], [['CapsLock'], null], [['ContextMenu'], null], [['F13'], null],
@@ -323,7 +324,7 @@ const canvasLight = page => page.evaluate(() => {
 	return {white, brightest};
 });
 
-test('the Pause key and a hidden tab stop the frames, and they go on after', async () => {
+test('the Pause key, P and a hidden tab stop the frames, and they go on after', async () => {
 	const page = await openPage('?clock=30000');
 	const downloads = downloadDir('pause');
 	await downloadsTo(page, downloads);
@@ -335,6 +336,7 @@ test('the Pause key and a hidden tab stop the frames, and they go on after', asy
 	}, visibility);
 	const ways = [
 		['the Pause key', () => page.keyboard.press('Pause'), () => page.keyboard.press('Pause')],
+		['P', () => page.keyboard.press('KeyP'), () => page.keyboard.press('KeyP')],
 		['a hidden tab', () => setVisibility('hidden'), () => setVisibility('visible')],
 	];
 	for (const [what, pause, resume] of ways) {

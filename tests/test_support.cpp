@@ -21,13 +21,25 @@ extern char** environ;
 
 namespace {
 
+// Each test process's own folder under the temporary directory. CTest runs
+// every test in a process of its own, so the folder goes when the process
+// ends (not when a child forked from it does), or thousands would pile up.
+const pid_t kTestProcess = getpid();
+std::filesystem::path TestFolder() {
+	return std::filesystem::temp_directory_path() / ("braxomel-test-" + std::to_string(kTestProcess));
+}
+
 // The programs the tests run read no player's settings file, and write
 // none: their settings folder is one of the test's own, empty at the start.
 const bool kPrivateSettings = [] {
-	const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-	                                  ("braxomel-test-" + std::to_string(getpid())) / "config";
+	const std::filesystem::path dir = TestFolder() / "config";
 	std::filesystem::remove_all(dir);
 	setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+	std::atexit([] {
+		if (getpid() != kTestProcess) return;
+		std::error_code ignored;
+		std::filesystem::remove_all(TestFolder(), ignored);
+	});
 	return true;
 }();
 
@@ -221,8 +233,7 @@ bool ReadPng(const std::string& path, PngPicture* picture) {
 }
 
 std::string TempDir(const std::string& name) {
-	const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-	                                  ("braxomel-test-" + std::to_string(getpid())) / name;
+	const std::filesystem::path dir = TestFolder() / name;
 	std::filesystem::remove_all(dir);
 	std::filesystem::create_directories(dir);
 	return dir.string();

@@ -5,45 +5,23 @@
 // use; and bad links, refused in the program's own words with nothing run.
 //   node link_test.mjs WEB_DIR NATIVE_BRAXOMEL GOLDEN_DIR
 import assert from 'node:assert/strict';
-import {readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {after, afterEach, before, test} from 'node:test';
+import {test} from 'node:test';
 import {deflateRawSync} from 'node:zlib';
 
-import {launchChromium, runNative, serve, tempDir} from './support.mjs';
+import {runNative} from './support.mjs';
+import {browserSuite} from './suite.mjs';
 
-const [webDir, native, goldenDir] = process.argv.slice(2);
-if (!goldenDir) {
-	console.error('usage: node link_test.mjs WEB_DIR NATIVE_BRAXOMEL GOLDEN_DIR');
-	process.exit(2);
-}
+const suite = browserSuite(import.meta.url, {serveWork: false});
+const {native, goldenDir, work, openPages} = suite;
 const kLong = 300000;  // ms: a generous bound on any one wait, for a slow machine
-
-const work = tempDir('link-test');
-let server, browser;
-const openPages = new Set();
-
-before(async () => {
-	server = await serve([webDir, goldenDir]);
-	browser = await launchChromium();
-});
-
-afterEach(async () => {
-	for (const page of openPages) await page.context.close();
-	openPages.clear();
-});
-
-after(async () => {
-	await browser?.close();
-	await server?.close();
-	rmSync(work, {recursive: true, force: true});
-});
 
 // A tab of its own browser context: no kept games, and the clipboard for
 // the page or not.
 async function openPage(address, {clipboard = false} = {}) {
-	const context = await browser.createBrowserContext();
-	await context.overridePermissions(server.url.slice(0, -1),
+	const context = await suite.browser.createBrowserContext();
+	await context.overridePermissions(suite.server.url.slice(0, -1),
 		clipboard ? ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write'] : []);
 	const page = await context.newPage();
 	page.context = context;
@@ -76,12 +54,12 @@ async function nativeDigests(script, name) {
 const base64url = bytes => Buffer.from(bytes).toString('base64url');
 
 test('the Share button\'s link replays the game in a fresh page and natively, frame for frame', async () => {
-	const page = await openPage(`${server.url}?script=size1.txt&fast=1`, {clipboard: true});
+	const page = await openPage(`${suite.server.url}?script=size1.txt&fast=1`, {clipboard: true});
 	await waitForEnd(page);
 	await page.click('#share');
 	await waitFor(page, () => !document.getElementById('shared').hidden);
 	const link = await page.evaluate(() => navigator.clipboard.readText());
-	assert.match(link, new RegExp(`^${server.url}#r=[A-Za-z0-9_-]+$`));
+	assert.match(link, new RegExp(`^${suite.server.url}#r=[A-Za-z0-9_-]+$`));
 	assert.equal(await page.evaluate(() => braxomel.shareLink()), link);
 	assert.match(await page.$eval('#shared-note', e => e.textContent), /^Copied the link/);
 	assert.equal(await page.$eval('#shared-link', e => e.hidden), true);
@@ -89,7 +67,7 @@ test('the Share button\'s link replays the game in a fresh page and natively, fr
 	// the program makes of it.
 	const recording = join(work, 'shared.txt');
 	writeFileSync(recording, await page.evaluate(() => braxomel.recording()));
-	const made = await runNative(native, ['--no-config', '--link-base', server.url, '--link', recording]);
+	const made = await runNative(native, ['--no-config', '--link-base', suite.server.url, '--link', recording]);
 	assert.equal(made.stdout, link + '\n');
 	await closePage(page);
 
@@ -105,7 +83,7 @@ test('the Share button\'s link replays the game in a fresh page and natively, fr
 });
 
 test('a kept game\'s Share, and a link shown where the page may not copy it', async () => {
-	const page = await openPage(`${server.url}?clock=40000&auto_pause=0`);
+	const page = await openPage(`${suite.server.url}?clock=40000&auto_pause=0`);
 	await page.click('#stage');
 	await waitFor(page, () => window.braxomel.frame >= 110);
 	for (const key of ['Enter', 'ArrowLeft', 'x']) {
@@ -122,7 +100,7 @@ test('a kept game\'s Share, and a link shown where the page may not copy it', as
 		field: !document.getElementById('shared-link').hidden, link: document.getElementById('shared-link').value}));
 	assert.match(shown.note, /^The browser did not let the page copy the link/);
 	assert.ok(shown.field, 'the link is not shown to copy');
-	assert.match(shown.link, new RegExp(`^${server.url}#r=`));
+	assert.match(shown.link, new RegExp(`^${suite.server.url}#r=`));
 	// Replayed natively, the link records the kept game again, byte for byte.
 	const again = join(work, 'kept-again.txt');
 	const {status, stderr} = await runNative(native, ['--headless', '--no-config', '--script', shown.link, '--record', again]);
@@ -132,7 +110,7 @@ test('a kept game\'s Share, and a link shown where the page may not copy it', as
 });
 
 test('a bad link says what the program says of it, and nothing runs', async () => {
-	const good = (await runNative(native, ['--no-config', '--link-base', server.url, '--link', join(goldenDir, 'size0.txt')])).stdout.trim();
+	const good = (await runNative(native, ['--no-config', '--link-base', suite.server.url, '--link', join(goldenDir, 'size0.txt')])).stdout.trim();
 	const fragment = link => link.slice(link.indexOf('#'));
 	const cases = [
 		['cut short', fragment(good).slice(0, -7)],
@@ -145,7 +123,7 @@ test('a bad link says what the program says of it, and nothing runs', async () =
 	for (const [what, hash] of cases) {
 		const said = (await runNative(native, ['--headless', '--no-config', '--script', hash])).stderr.trim();
 		assert.match(said, /^braxomel: (bad link|the link's recording): /, what);
-		const page = await openPage(server.url + hash);
+		const page = await openPage(suite.server.url + hash);
 		await waitForEnd(page);
 		const got = await page.evaluate(() => ({status: braxomel.status, frame: braxomel.frame, messages: braxomel.messages,
 			shown: document.getElementById('messages').textContent}));

@@ -10,43 +10,21 @@ import {execFile, spawn} from 'node:child_process';
 import {cpSync, readFileSync, writeFileSync} from 'node:fs';
 import {get} from 'node:http';
 import {dirname, join, resolve} from 'node:path';
-import {after, afterEach, before, test} from 'node:test';
+import {test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 
-import {launchChromium, runNative, serve, tempDir} from './support.mjs';
+import {runNative, serve} from './support.mjs';
+import {browserSuite} from './suite.mjs';
 
-const [webDir, native, goldenDir] = process.argv.slice(2).map(path => path && resolve(path));
-if (!goldenDir) {
-	console.error('usage: node pocket_test.mjs WEB_DIR NATIVE_BRAXOMEL GOLDEN_DIR');
-	process.exit(2);
-}
+const suite = browserSuite(import.meta.url);
+const {webDir, native, work, openPages, closePage} = suite;
 const sourceDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const kLong = 120000;  // ms: a generous bound on any one wait, for a slow machine
 
-const work = tempDir('pocket-test');
-let server, browser;
-const openPages = new Set();
-
-before(async () => {
-	server = await serve([webDir, work, goldenDir]);
-	browser = await launchChromium();
-});
-
-afterEach(async () => {
-	// (A test's own browser context may have taken its tabs with it.)
-	for (const page of openPages) await page.close().catch(() => {});
-	openPages.clear();
-});
-
-after(async () => {
-	await browser?.close();
-	await server?.close();
-});
-
 // A new tab; touch: a touch screen of five fingers, as a phone or a tablet.
-async function openPage(query, {viewport = {width: 1000, height: 760}, touch = false, base = server.url,
-	context = browser, before: prepare} = {}) {
+async function openPage(query, {viewport = {width: 1000, height: 760}, touch = false, base = suite.server.url,
+	context = suite.browser, before: prepare} = {}) {
 	const page = await context.newPage();
 	openPages.add(page);
 	page.cdp = await page.createCDPSession();
@@ -57,13 +35,6 @@ async function openPage(query, {viewport = {width: 1000, height: 760}, touch = f
 	if (prepare) await page.evaluateOnNewDocument(prepare);
 	await page.goto(base + query);
 	return page;
-}
-
-async function closePage(page) {
-	const errors = page.errors;
-	openPages.delete(page);
-	await page.close();
-	assert.deepEqual(errors, [], 'the page had uncaught errors');
 }
 
 const waitFor = (page, fn, arg) => page.waitForFunction(fn, {timeout: kLong, polling: 20}, arg);
@@ -339,7 +310,7 @@ test('from the keyboard alone: the start note, Tab through the page, Esc back to
 	const first = await page.evaluate(() => braxomel.recording());
 	await page.keyboard.press('Enter');
 	await waitFor(page, () => braxomel.runs === 2 && !braxomel.ended);
-	assert.equal(await page.evaluate(() => location.href), server.url + '?clock=44000&digests=1', 'the page reloaded');
+	assert.equal(await page.evaluate(() => location.href), suite.server.url + '?clock=44000&digests=1', 'the page reloaded');
 	await waitForFrame(page, 105);
 	await page.keyboard.press('Enter');
 	await waitFrames(page, 10);
@@ -357,7 +328,7 @@ test('from the keyboard alone: the start note, Tab through the page, Esc back to
 // ---- Kept across visits ------------------------------------------------------
 
 test('settings and games are kept across a reload; a kept game is watched, downloaded and deleted', async () => {
-	const context = await browser.createBrowserContext();
+	const context = await suite.browser.createBrowserContext();
 	try {
 		const noPersist = () => { navigator.storage.persist = () => Promise.resolve(false);
 			navigator.storage.persisted = () => Promise.resolve(false); };
@@ -369,9 +340,9 @@ test('settings and games are kept across a reload; a kept game is watched, downl
 		assert.deepEqual(await page.$$eval('#settings input', all => all.map(e => [e.name, e.checked])),
 			[['calm', false], ['square_pixels', true], ['auto_pause', false], ['large_screenshots', true]]);
 		// The address wins for its visit, and the kept value stays.
-		await page.goto(server.url + '?clock=45000&digests=1&square_pixels=0');
+		await page.goto(suite.server.url + '?clock=45000&digests=1&square_pixels=0');
 		assert.equal(await page.$eval('[name="square_pixels"]', e => e.checked), false);
-		await page.goto(server.url + '?clock=45000&digests=1');
+		await page.goto(suite.server.url + '?clock=45000&digests=1');
 		assert.equal(await page.$eval('[name="square_pixels"]', e => e.checked), true);
 
 		// A game, 16:10 as kept, kept when it ends; the browser did not
@@ -400,7 +371,7 @@ test('settings and games are kept across a reload; a kept game is watched, downl
 		assert.equal(await page.evaluate(() => braxomel.status), want.status);
 		assert.equal(await page.evaluate(() => braxomel.digests()), want.digests);
 		// Downloaded, it is the game's recording.
-		const downloads = tempDir('kept-download');
+		const downloads = suite.folder('kept-download');
 		// (Downloads in a context of its own are the tab's to allow.)
 		await page.cdp.send('Page.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
 		await page.click('#recordings [data-action="download"]');
@@ -449,7 +420,7 @@ async function bindInPanel(page, action, names) {
 }
 
 test('the keys panel: names checked as the settings file checks them, kept across a reload, played as the game\'s keys', async () => {
-	const context = await browser.createBrowserContext();
+	const context = await suite.browser.createBrowserContext();
 	try {
 		const page = await openPage('?clock=43000', {context, before: stubPads});
 		await page.click('#bindings summary');
@@ -529,7 +500,7 @@ test('the manifest names the game, its start and its icons, which are the sizes 
 	const manifest = await (await fetch(head.manifest)).json();
 	assert.equal(manifest.name, 'BRAXOMEL');
 	assert.ok(manifest.short_name && manifest.short_name.length <= 12);
-	assert.equal(new URL(manifest.start_url, head.manifest).href, server.url);
+	assert.equal(new URL(manifest.start_url, head.manifest).href, suite.server.url);
 	assert.ok(['standalone', 'fullscreen'].includes(manifest.display));
 	assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/i);
 	assert.match(manifest.background_color, /^#[0-9a-f]{6}$/i);
@@ -553,10 +524,10 @@ const cached = page => page.evaluate(async () => {
 
 test('after one visit the page plays offline; a new build replaces the kept one', async () => {
 	// A folder of its own, to build anew.
-	const folder = tempDir('page-copy');
+	const folder = suite.folder('page-copy');
 	cpSync(webDir, folder, {recursive: true});
 	const own = await serve([folder]);
-	const context = await browser.createBrowserContext();
+	const context = await suite.browser.createBrowserContext();
 	try {
 		const version = () => /braxomel\.js\?v=([0-9a-f]+)/.exec(readFileSync(join(folder, 'index.html'), 'utf8'))[1];
 		const first = version();

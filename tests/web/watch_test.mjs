@@ -9,39 +9,18 @@
 import assert from 'node:assert/strict';
 import {readFileSync, writeFileSync} from 'node:fs';
 import {basename, join, resolve} from 'node:path';
-import {after, afterEach, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {decodeIndexedPng, launchChromium, runNative, serve, tempDir, widenPalette} from './support.mjs';
+import {decodeIndexedPng, runNative, widenPalette} from './support.mjs';
+import {browserSuite} from './suite.mjs';
 
-const [webDir, native, goldenDir] = process.argv.slice(2).map(path => path && resolve(path));
-if (!goldenDir) {
-	console.error('usage: node watch_test.mjs WEB_DIR NATIVE_BRAXOMEL GOLDEN_DIR');
-	process.exit(2);
-}
+const suite = browserSuite(import.meta.url);
+const {native, goldenDir, work, openPages, closePage} = suite;
 const kLong = 300000;  // ms: a generous bound on any one wait, for a slow machine
-
-const work = tempDir('watch-test');
-let server, browser;
-const openPages = new Set();
-
-before(async () => {
-	server = await serve([webDir, work, goldenDir]);
-	browser = await launchChromium();
-});
-
-afterEach(async () => {
-	for (const page of openPages) await page.close().catch(() => {});
-	openPages.clear();
-});
-
-after(async () => {
-	await browser?.close();
-	await server?.close();
-});
 
 // A new tab; touch: a touch screen, as a phone or a tablet; context: a
 // browser context of its own; reducedMotion: the device asks for less motion.
-async function openPage(query, {viewport = {width: 1000, height: 760}, touch = false, context = browser,
+async function openPage(query, {viewport = {width: 1000, height: 760}, touch = false, context = suite.browser,
 	reducedMotion = false} = {}) {
 	const page = await context.newPage();
 	openPages.add(page);
@@ -51,20 +30,13 @@ async function openPage(query, {viewport = {width: 1000, height: 760}, touch = f
 	if (reducedMotion) await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
 	page.errors = [];
 	page.on('pageerror', error => page.errors.push(error.message));
-	await page.goto(server.url + query);
+	await page.goto(suite.server.url + query);
 	return page;
-}
-
-async function closePage(page) {
-	const errors = page.errors;
-	openPages.delete(page);
-	await page.close();
-	assert.deepEqual(errors, [], 'the page had uncaught errors');
 }
 
 // A browser context of its own: its storage starts empty and goes with it.
 async function withContext(body) {
-	const context = await browser.createBrowserContext();
+	const context = await suite.browser.createBrowserContext();
 	try {
 		await body(context);
 	} finally {
@@ -404,9 +376,9 @@ test('reduced motion turns calm on, which the note says; the setting survives a 
 		await page.reload();
 		assert.equal(await calmBox(page), true, 'after a reload');
 		// The address wins for its visit, and the kept choice stays.
-		await page.goto(server.url + '?clock=48000&calm=0');
+		await page.goto(suite.server.url + '?clock=48000&calm=0');
 		assert.equal(await calmBox(page), false);
-		await page.goto(server.url + '?clock=48000');
+		await page.goto(suite.server.url + '?clock=48000');
 		assert.equal(await calmBox(page), true);
 		// Switched during a game, from the next frame on.
 		await page.click('#settings [name="calm"]');

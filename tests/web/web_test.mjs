@@ -6,68 +6,29 @@
 // looks at the keyboard, its end, a downloaded file.
 //   node web_test.mjs WEB_DIR NATIVE_BRAXOMEL GOLDEN_DIR
 import assert from 'node:assert/strict';
-import {mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
+import {readdirSync, readFileSync, statSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {after, afterEach, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {decodeIndexedPng, downloadsTo, launchChromium, pictureDigest, runNative, serve, tempDir,
-	widenPalette} from './support.mjs';
+import {decodeIndexedPng, downloadsTo, pictureDigest, runNative, widenPalette} from './support.mjs';
+import {browserSuite} from './suite.mjs';
 
-const [webDir, native, goldenDir] = process.argv.slice(2);
-if (!goldenDir) {
-	console.error('usage: node web_test.mjs WEB_DIR NATIVE_BRAXOMEL GOLDEN_DIR');
-	process.exit(2);
-}
+const suite = browserSuite(import.meta.url);
+const {webDir, native, goldenDir, work, openPages, closePage} = suite;
 const kGolden = ['size0.txt', 'size1.txt', 'size2.txt', 'size3.txt', 'size4.txt', 'size5.txt'];
 const kLong = 300000;  // ms: a generous bound on any one wait, for a slow machine
 
-const work = tempDir('web-test');
-let server, browser;
-const openPages = new Set();
-
-before(async () => {
-	// Scripts are served beside the page: the test's own, and the golden games.
-	server = await serve([webDir, work, goldenDir]);
-	browser = await launchChromium();
-});
-
-// A test that failed half-way leaves its tabs running.
-afterEach(async () => {
-	for (const page of openPages) await page.close();
-	openPages.clear();
-});
-
-after(async () => {
-	await browser?.close();
-	await server?.close();
-	rmSync(work, {recursive: true, force: true});
-});
-
-// A directory for one test's downloads, gone with the rest of the work.
-function downloadDir(name) {
-	const dir = join(work, name);
-	mkdirSync(dir);
-	return dir;
-}
-
 // A new tab on the page; its uncaught errors fail the test that opened it.
 async function openPage(query, viewport = {width: 1000, height: 760}) {
-	const page = await browser.newPage();
+	const page = await suite.browser.newPage();
 	openPages.add(page);
 	await page.setViewport(viewport);
 	page.errors = [];
 	page.on('pageerror', error => page.errors.push(error.message));
 	page.requests = [];
 	page.on('request', request => page.requests.push(request.url()));
-	await page.goto(server.url + query);
+	await page.goto(suite.server.url + query);
 	return page;
-}
-
-async function closePage(page) {
-	const errors = page.errors;
-	openPages.delete(page);
-	await page.close();
-	assert.deepEqual(errors, [], 'the page had uncaught errors');
 }
 
 const waitFor = (page, fn, arg) => page.waitForFunction(fn, {timeout: kLong, polling: 20}, arg);
@@ -149,12 +110,12 @@ test('the page is its files within 1 MB, and loads nothing from elsewhere', asyn
 	const page = await openPage('?clock=30000');
 	await page.click('#stage');
 	await waitForFrame(page, 5);
-	const own = page.requests.filter(url => url.startsWith(server.url)).map(url => url.slice(server.url.length));
+	const own = page.requests.filter(url => url.startsWith(suite.server.url)).map(url => url.slice(suite.server.url.length));
 	for (const name of ['braxomel.js', 'braxomel.wasm'])
 		assert.ok(own.includes(`${name}?v=${version}`), `${name} by its version: ${own}`);
 	const allowed = new Set(['?clock=30000', 'sw.js', ...kPageFiles.map(name => `${name}?v=${version}`)]);
 	assert.deepEqual(own.filter(url => !allowed.has(url)), []);
-	assert.deepEqual(page.requests.filter(url => !url.startsWith(server.url) && !url.startsWith('data:')), []);
+	assert.deepEqual(page.requests.filter(url => !url.startsWith(suite.server.url) && !url.startsWith('data:')), []);
 	await closePage(page);
 });
 
@@ -214,7 +175,7 @@ const kKeys = [
 
 test('typed keys reach the game as the window maps them, and "Save recording" keeps them', async () => {
 	const page = await openPage('?clock=30000');
-	const downloads = downloadDir('keys');
+	const downloads = suite.folder('keys');
 	await downloadsTo(page, downloads);
 	await page.click('#stage');
 	await waitForFrame(page, 105);  // the title is done: the size selection takes a key a frame
@@ -285,7 +246,7 @@ test('typed keys reach the game as the window maps them, and "Save recording" ke
 
 test('F12 downloads the picture as the indexed PNG of picture(), after the end too, and large when set', async () => {
 	const page = await openPage(`?script=${cutScript('size1.txt', 450)}&fast=1`);
-	const downloads = downloadDir('f12');
+	const downloads = suite.folder('f12');
 	await downloadsTo(page, downloads);
 	await waitForEnd(page);
 	const shown = await picture(page);
@@ -297,7 +258,7 @@ test('F12 downloads the picture as the indexed PNG of picture(), after the end t
 
 	// The large setting: each pixel a block of 5 x 6, in square pixels.
 	const large = await openPage(`?script=${cutScript('size1.txt', 450)}&fast=1&large_screenshots=1`);
-	const bigDownloads = downloadDir('f12-large');
+	const bigDownloads = suite.folder('f12-large');
 	await downloadsTo(large, bigDownloads);
 	await waitForEnd(large);
 	await large.keyboard.press('F12');
@@ -326,7 +287,7 @@ const canvasLight = page => page.evaluate(() => {
 
 test('the Pause key, P and a hidden tab stop the frames, and they go on after', async () => {
 	const page = await openPage('?clock=30000');
-	const downloads = downloadDir('pause');
+	const downloads = suite.folder('pause');
 	await downloadsTo(page, downloads);
 	await page.keyboard.press('KeyQ');  // the key that starts it is not typed
 	await waitForFrame(page, 20);

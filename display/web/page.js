@@ -80,7 +80,7 @@
 	var reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)').matches;
 	var settings = BraxomelStore.Settings({square_pixels: false, auto_pause: true, large_screenshots: false, calm: reducedMotion}, params, say);
 	var kept = BraxomelStore.Recordings();
-	var keys = BraxomelStore.Keys(say);
+	var bindings = BraxomelStore.Keys(say);
 	var shownDisplay = function() { return run && run.display; };
 	var touch = BraxomelTouch.Touch(document.documentElement, keyFor, shownDisplay);
 	var viewer = BraxomelViewer.Viewer(document.documentElement, shownDisplay);
@@ -196,7 +196,7 @@
 	// note of its own) and the keys panel's bindings, which the panel keeps
 	// only as the program takes them. The rest are options.
 	function settingsText() {
-		var names = keys.all();
+		var names = bindings.all();
 		return ['calm = ' + settings.get('calm')].concat(Object.keys(names).map(function(action) {
 			return 'key_' + action + ' = ' + names[action];
 		})).join('\n') + '\n';
@@ -750,7 +750,7 @@
 		sizeToViewport();
 		listen();
 		showSettings();
-		BraxomelKeys.Panel(element('bindings'), keys, spare);
+		BraxomelKeys.Panel(element('bindings'), bindings, spare);
 		showNote();
 		showKept();
 		install();

@@ -26,6 +26,14 @@ constexpr ControlInfo kControlInfo[kControls] = {
     {Control::Screenshot, "screenshot", std::nullopt},
 };
 
+// Info looks a control up by its place in the table.
+constexpr bool InOrder() {
+	for (int i = 0; i < kControls; i++)
+		if (static_cast<int>(kControlInfo[i].control) != i) return false;
+	return true;
+}
+static_assert(InOrder(), "kControlInfo lists the controls in their order");
+
 const ControlInfo& Info(Control control) { return kControlInfo[static_cast<int>(control)]; }
 
 struct PadButtonName {

@@ -37,6 +37,7 @@ struct Binding {
 	bool operator==(const Binding&) const = default;
 };
 constexpr std::string_view kPadPrefix = "pad:";
+inline bool VID_IsPadName(std::string_view name) { return name.substr(0, kPadPrefix.size()) == kPadPrefix; }
 
 // The defaults: the keys the game has always had, P as well as Pause, and
 // the pad's buttons as falling-block games have them (south turns, east

@@ -1,29 +1,17 @@
 #include "i_bindings.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "i_text.h"
 
 namespace {
-
-std::string Lower(std::string_view text) {
-	std::string lower(text);
-	for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-	return lower;
-}
-
-bool IsPad(std::string_view name) { return name.substr(0, kPadPrefix.size()) == kPadPrefix; }
 
 // The names of a line, split at its commas, blanks around each cut off.
 std::vector<std::string> Split(std::string_view names) {
 	std::vector<std::string> out;
 	while (true) {
 		const size_t comma = names.find(',');
-		std::string_view name = names.substr(0, comma);
-		while (!name.empty() && I_IsBlank(name.front())) name.remove_prefix(1);
-		while (!name.empty() && I_IsBlank(name.back())) name.remove_suffix(1);
-		out.emplace_back(name);
+		out.emplace_back(I_Trimmed(names.substr(0, comma)));
 		if (comma == std::string_view::npos) return out;
 		names.remove_prefix(comma + 1);
 	}
@@ -41,15 +29,18 @@ bool I_ReadBinding(KeyBindings* keys, std::string_view action, std::string_view 
 		return false;
 	}
 	const std::vector<std::string> list = Split(names);
+	std::vector<std::string> lower;  // names match in any case
+	for (const std::string& name : list) lower.push_back(I_Lower(name));
 	bool givesKeys = false, givesPads = false;
-	for (const std::string& name : list) {
+	for (size_t i = 0; i < list.size(); i++) {
+		const std::string& name = list[i];
 		PadControl button{};
 		if (name.empty()) {
 			*why = setting + " needs names split by commas, not an empty one";
 			return false;
 		}
-		if (IsPad(name)) {
-			if (!VID_PadButtonNamed(Lower(name.substr(kPadPrefix.size())), &button)) {
+		if (VID_IsPadName(name)) {
+			if (!VID_PadButtonNamed(std::string_view(lower[i]).substr(kPadPrefix.size()), &button)) {
 				*why = setting + ": unknown pad button " + I_Quoted(name);
 				return false;
 			}
@@ -61,7 +52,7 @@ bool I_ReadBinding(KeyBindings* keys, std::string_view action, std::string_view 
 			}
 			givesKeys = true;
 		}
-		const auto taken = keys->chosen.find(Lower(name));
+		const auto taken = keys->chosen.find(lower[i]);
 		if (taken != keys->chosen.end() && taken->second != control) {
 			*why = setting + ": " + name + " is bound to " + VID_ControlName(taken->second) + " already";
 			return false;
@@ -72,16 +63,14 @@ bool I_ReadBinding(KeyBindings* keys, std::string_view action, std::string_view 
 	std::vector<Binding>& all = keys->bindings;
 	all.erase(std::remove_if(all.begin(), all.end(),
 	                         [&](const Binding& binding) {
-		                         if (binding.control == control && (IsPad(binding.name) ? givesPads : givesKeys))
+		                         if (binding.control == control && (VID_IsPadName(binding.name) ? givesPads : givesKeys))
 			                         return true;
-		                         return std::any_of(list.begin(), list.end(), [&](const std::string& name) {
-			                         return Lower(name) == Lower(binding.name);
-		                         });
+		                         return std::find(lower.begin(), lower.end(), I_Lower(binding.name)) != lower.end();
 	                         }),
 	          all.end());
-	for (const std::string& name : list) {
-		all.push_back({control, IsPad(name) ? Lower(name) : name});
-		keys->chosen[Lower(name)] = control;
+	for (size_t i = 0; i < list.size(); i++) {
+		all.push_back({control, VID_IsPadName(list[i]) ? lower[i] : list[i]});
+		keys->chosen[lower[i]] = control;
 	}
 	return true;
 }

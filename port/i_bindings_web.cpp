@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "i_bindings.h"
+#include "i_text.h"
 #include "vid_backend.h"
 
 extern "C" {
@@ -32,11 +33,7 @@ const char* braxomel_check_keys(const char* text) {
 	static std::string answer;
 	answer.clear();
 	KeyBindings keys;
-	std::string_view rest(text);
-	while (!rest.empty()) {
-		const size_t end = rest.find('\n');
-		const std::string_view line = rest.substr(0, end);
-		rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+	I_ForEachLine(text, [&](size_t, std::string_view line) {
 		const size_t equals = line.find('=');
 		std::string why;
 		if (equals == std::string_view::npos)
@@ -45,7 +42,7 @@ const char* braxomel_check_keys(const char* text) {
 			I_ReadBinding(&keys, line.substr(0, equals), line.substr(equals + 1), VID_Window().knowsKey, &why);
 		answer += why;
 		answer += '\n';
-	}
+	});
 	return answer.c_str();
 }
 }

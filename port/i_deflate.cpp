@@ -229,17 +229,6 @@ struct Prices {
 	std::array<uint32_t, 256> literal{};
 };
 
-Prices FixedPrices() {
-	Prices prices;
-	for (int c = 0; c < 256; c++) prices.literal[static_cast<size_t>(c)] = c < 144 ? 8 : 9;
-	for (int length = kMinMatch; length <= kMaxMatch; length++) {
-		const int code = LengthCode(length);
-		prices.length[static_cast<size_t>(length)] = (257 + code < 280 ? 7 : 8) + kLengthExtra[static_cast<size_t>(code)];
-	}
-	for (int code = 0; code < kDistanceCodes; code++) prices.distance[static_cast<size_t>(code)] = 5 + kDistanceExtra[static_cast<size_t>(code)];
-	return prices;
-}
-
 struct Codebook {
 	std::vector<uint8_t> litLen, distance;
 };
@@ -403,16 +392,13 @@ void WriteDynamicBlock(Bits* bits, bool last, std::string_view block, const std:
 	WriteSteps(bits, block, steps, book);
 }
 
-// Writes the block in the smaller of its two forms; returns its bits.
-size_t WriteBlock(Bits* bits, bool last, std::string_view block, const std::vector<Step>& steps,
-                  const Codebook& book) {
+// The block's bits in the smaller of its two forms, and which one that is.
+size_t BlockBits(bool last, std::string_view block, const std::vector<Step>& steps, const Codebook& book,
+                 bool* fixedWins) {
 	Bits fixed, dynamic;
 	WriteFixedBlock(&fixed, last, block, steps);
 	WriteDynamicBlock(&dynamic, last, block, steps, book);
-	if (bits) {
-		if (fixed.Written() < dynamic.Written()) WriteFixedBlock(bits, last, block, steps);
-		else WriteDynamicBlock(bits, last, block, steps, book);
-	}
+	*fixedWins = fixed.Written() < dynamic.Written();
 	return std::min(fixed.Written(), dynamic.Written());
 }
 
@@ -427,22 +413,29 @@ std::string I_Deflate(std::string_view data) {
 		const size_t end = std::min(data.size(), begin + kBlockBytes);
 		const std::string_view block = data.substr(begin, end - begin);
 		finder.Find(begin, end, &matches);
+		const bool last = end == data.size();
 		std::vector<Step> best;
 		Codebook bestBook;
+		bool bestFixed = false;
 		size_t bestBits = std::numeric_limits<size_t>::max();
-		Prices prices = FixedPrices();
+		Prices prices = PricesOf(FixedCodebook());
 		for (int pass = 0; pass < kPasses; pass++) {
 			std::vector<Step> steps = Parse(block, matches, prices);
 			Codebook book = CodebookOf(block, steps);
-			const size_t size = WriteBlock(nullptr, end == data.size(), block, steps, book);
+			bool fixed = false;
+			const size_t size = BlockBits(last, block, steps, book, &fixed);
 			if (size < bestBits) {
 				bestBits = size;
 				best = std::move(steps);
 				bestBook = book;
+				bestFixed = fixed;
 			}
 			prices = PricesOf(book);
 		}
-		WriteBlock(&bits, end == data.size(), block, best, bestBook);
+		if (bestFixed)
+			WriteFixedBlock(&bits, last, block, best);
+		else
+			WriteDynamicBlock(&bits, last, block, best, bestBook);
 		begin = end;
 	} while (begin < data.size());
 	return bits.Finish();

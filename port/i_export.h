@@ -12,9 +12,12 @@
 #include <optional>
 #include <string>
 
+#include "i_clock.h"
 #include "i_video.h"
 
 enum class ExportFormat { Avi, Matroska, Mp4, WebM, Gif };
+// The formats for sharing: the picture as the window shows it, in colour.
+inline bool I_IsSharingFormat(ExportFormat f) { return f == ExportFormat::Mp4 || f == ExportFormat::WebM; }
 
 // What the command line asks for.
 struct ExportRequest {
@@ -31,7 +34,7 @@ struct ExportConfig {
 	std::string path;
 	ExportFormat format = ExportFormat::Avi;
 	int width = 0, height = 0;
-	int fps = 35;
+	int fps = kDefaultFps;
 	// The frames expected, for the progress line; unset when unknown.
 	std::optional<int64_t> frames;
 	// A progress line on standard error (only ever when it is a terminal).

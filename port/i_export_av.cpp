@@ -87,8 +87,6 @@ bool Refused(const char* what, int code, std::string* why) {
 	return false;
 }
 
-bool Sharing(ExportFormat f) { return f == ExportFormat::Mp4 || f == ExportFormat::WebM; }
-
 const char* EncoderName(ExportFormat f) {
 	return f == ExportFormat::Mp4 ? "libx264" : f == ExportFormat::WebM ? "libvpx-vp9" : "zmbv";
 }
@@ -102,7 +100,7 @@ void Settings(const ExportConfig& config, AVDictionary** options) {
 	codec->height = config.height;
 	codec->time_base = AVRational{1, config.fps};
 	codec->framerate = AVRational{config.fps, 1};
-	if (!Sharing(config.format)) {
+	if (!I_IsSharingFormat(config.format)) {
 		codec->pix_fmt = AV_PIX_FMT_PAL8;
 		codec->keyint_min = 10 * config.fps;  // ZMBV's key frame interval
 		codec->sample_aspect_ratio = AVRational{5, 6};
@@ -152,7 +150,7 @@ bool OpenFrames(const ExportConfig& config, std::string* why) {
 	input->width = codec->width;
 	input->height = codec->height;
 	if (const int got = av_frame_get_buffer(input, 0); got < 0) return Refused("frame", got, why);
-	return !Sharing(config.format) || I_OpenSharePicture(config.width, config.height, why);
+	return !I_IsSharingFormat(config.format) || I_OpenSharePicture(config.width, config.height, why);
 }
 
 // Hands the frame (nullptr: the end) to the encoder and writes what comes

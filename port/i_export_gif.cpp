@@ -9,15 +9,16 @@
 // next one's start, counted in hundredths of a second from the start of the
 // export and rounded there, so the delays add up to the game time with no
 // drift. The animation loops forever.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "i_clock.h"
 #include "i_export_writer.h"
 #include "i_file.h"
+#include "vid_scale.h"
 
 namespace {
 
@@ -25,11 +26,11 @@ constexpr size_t kFlushBytes = 1 << 20;
 
 int fd = -1;
 int scale = 1;
-int fps = 35;
+int fps = kDefaultFps;
 int64_t framesTaken = 0;
 bool started = false;                  // the header is out
 std::vector<uint8_t> out;              // bytes not yet in the file
-uint32_t globalColours[256];           // 0xRRGGBB
+uint32_t globalColours[256];           // as VID_ExpandPalette gives them
 std::vector<uint32_t> shown;           // each screen pixel's colour as the last frame left it
 std::vector<uint8_t> row;              // one row of the image, blown up
 
@@ -203,9 +204,7 @@ bool Frame(const uint8_t* pixels, const DacEntry* palette, std::string* why) {
 	const int64_t delay = StartOf(k + 1) - StartOf(k);
 	if (delay == 0) return true;  // a frame shown for no time at all: faster than a GIF counts
 	uint32_t colours[256];
-	for (int i = 0; i < 256; i++)
-		colours[i] = uint32_t{I_Widen6(palette[i].r)} << 16 | uint32_t{I_Widen6(palette[i].g)} << 8 |
-		             I_Widen6(palette[i].b);
+	VID_ExpandPalette(palette, colours);
 	const bool first = !started;
 	if (first) {
 		started = true;

@@ -1,10 +1,8 @@
 // The export's options: the format by the file's extension, and the sizes
 // each format can take.
-#include <algorithm>
-#include <cctype>
-
 #include "i_export.h"
 #include "i_number.h"
+#include "i_text.h"
 
 namespace {
 
@@ -22,12 +20,11 @@ const struct {
 }  // namespace
 
 bool I_ExportFormatOf(const std::string& path, ExportFormat* format) {
-	std::string lower = path;
-	std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+	const std::string lower = I_Lower(path);
+	const size_t slash = lower.rfind('/');
+	const size_t name = slash == std::string::npos ? 0 : slash + 1;
 	for (const auto& known : kExtensions) {
-		const std::string extension = known.extension;
-		const size_t slash = lower.rfind('/');
-		const size_t name = slash == std::string::npos ? 0 : slash + 1;
+		const std::string_view extension = known.extension;
 		if (lower.size() > name + extension.size() &&
 		    lower.compare(lower.size() - extension.size(), extension.size(), extension) == 0) {
 			*format = known.format;
@@ -38,7 +35,7 @@ bool I_ExportFormatOf(const std::string& path, ExportFormat* format) {
 }
 
 void I_DefaultExportSize(ExportFormat format, int* width, int* height) {
-	const bool sharing = format == ExportFormat::Mp4 || format == ExportFormat::WebM;
+	const bool sharing = I_IsSharingFormat(format);
 	// The window's picture at 5 x 6: 4:3, every pixel 5 wide and 6 tall.
 	*width = sharing ? 5 * kScreenW : kScreenW;
 	*height = sharing ? 6 * kScreenH : kScreenH;
@@ -55,7 +52,7 @@ bool I_ReadExportSize(const std::string& text, int* width, int* height, std::str
 	std::string ignored;
 	if (split == std::string::npos || !I_ReadNumber(text.substr(0, split), 1, 65535, &w, &ignored) ||
 	    !I_ReadNumber(text.substr(after), 1, 65535, &h, &ignored)) {
-		*why = "\"" + text + "\" is not WIDTHxHEIGHT";
+		*why = I_Quoted(text) + " is not WIDTHxHEIGHT";
 		return false;
 	}
 	*width = static_cast<int>(w);

@@ -123,7 +123,7 @@ void I_ResetPads(const PadRepeat& newRepeat, int fps, const std::vector<Binding>
 	buttons.clear();
 	for (const Binding& binding : bindings) {
 		PadControl button{};
-		if (binding.name.rfind(kPadPrefix, 0) == 0 && VID_PadButtonNamed(binding.name.substr(kPadPrefix.size()), &button))
+		if (VID_IsPadName(binding.name) && VID_PadButtonNamed(binding.name.substr(kPadPrefix.size()), &button))
 			buttons[button] = binding.control;
 	}
 	repeat = newRepeat;

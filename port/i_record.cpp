@@ -32,7 +32,6 @@ bool I_RecordKey(int64_t frame, KeyCode key, std::string* error) {
 }
 
 bool I_FinishRecording(int64_t endFrame, std::string* error) {
-	if (file.fd < 0) return true;
 	return I_WriteLine(&file, "end " + std::to_string(endFrame), error) && I_CloseLineFile(&file, error);
 }
 

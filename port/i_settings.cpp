@@ -18,12 +18,6 @@ constexpr size_t kMaxFileBytes = 64 << 10;
 constexpr size_t kMaxWarnings = 10;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string_view Trimmed(std::string_view text) {
-	while (!text.empty() && I_IsBlank(text.front())) text.remove_prefix(1);
-	while (!text.empty() && I_IsBlank(text.back())) text.remove_suffix(1);
-	return text;
-}
-
 // A line's parts, as offsets into it. key is empty for a blank or comment
 // line. Without a value, valueBegin and valueEnd are both the comment's
 // offset.
@@ -41,9 +35,9 @@ bool SplitLine(std::string_view line, LineParts* parts, std::string* why) {
 	*parts = LineParts{};
 	parts->comment = std::min(line.find('#'), line.size());
 	const std::string_view body = line.substr(0, parts->comment);
-	if (Trimmed(body).empty()) return true;
+	if (I_Trimmed(body).empty()) return true;
 	parts->equals = body.find('=');
-	if (parts->equals != std::string_view::npos) parts->key = Trimmed(body.substr(0, parts->equals));
+	if (parts->equals != std::string_view::npos) parts->key = I_Trimmed(body.substr(0, parts->equals));
 	if (parts->key.empty()) {
 		*why = "expected \"key = value\"";
 		return false;

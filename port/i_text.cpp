@@ -12,6 +12,19 @@ bool I_IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool I_IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+std::string_view I_Trimmed(std::string_view text) {
+	while (!text.empty() && I_IsBlank(text.front())) text.remove_prefix(1);
+	while (!text.empty() && I_IsBlank(text.back())) text.remove_suffix(1);
+	return text;
+}
+
+std::string I_Lower(std::string_view text) {
+	std::string lower(text);
+	for (char& c : lower)
+		if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+	return lower;
+}
+
 std::string I_Quoted(std::string_view text) {
 	// Appended piece by piece: g++ 12 warns falsely about "\"" + string.
 	std::string quoted(1, '"');

@@ -9,6 +9,11 @@
 bool I_IsBlank(char c);  // a space or a tab
 bool I_IsDigit(char c);  // 0 to 9
 
+// The text without the blanks around it.
+std::string_view I_Trimmed(std::string_view text);
+// The text in lower case (ASCII letters only).
+std::string I_Lower(std::string_view text);
+
 // The text in double quotes, for messages.
 std::string I_Quoted(std::string_view text);
 

@@ -2,11 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <tuple>
 
 #include "i_clock.h"
@@ -298,6 +296,7 @@ void ApplySettings(CommandLine* commandLine, std::vector<std::string>* warnings)
 		    return TakeSetting(commandLine, key, text, why);
 	    },
 	    warnings);
+	m.video.bindings = commandLine->keys.bindings;
 	// The first start: the player has not chosen between the game's own
 	// picture and the calm one yet.
 	m.askCalm = !commandLine->calmChosen;

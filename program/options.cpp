@@ -62,6 +62,27 @@ bool UsableDirectory(const std::string& dir, std::string* why) {
 	return true;
 }
 
+// Stores an option's value where it goes: most entries' whole take.
+template <class Field, class Value>
+bool Set(Field* field, Value&& value) {
+	*field = std::forward<Value>(value);
+	return true;
+}
+
+// The speeds --speed takes, as it names them: "1/4, 1/2, ... or max".
+std::string SpeedNames() {
+	std::string names;
+	for (int speed = 0; speed < kFastestSpeed; speed++) names += std::string(I_ViewerSpeedName(speed)) + ", ";
+	names.replace(names.size() - 2, 2, " or ");
+	return names + I_ViewerSpeedName(kFastestSpeed);
+}
+
+// The watching's start, given.
+ViewerStart& Watching(CommandLine* line) {
+	line->viewerGiven = true;
+	return line->viewerStart;
+}
+
 ExportRequest& Exporting(CommandLine* line) {
 	if (!line->machine.exportRequest) line->machine.exportRequest.emplace();
 	return *line->machine.exportRequest;
@@ -74,7 +95,6 @@ using W = std::string*;
 const Option kOptions[] = {
     {.name = "--headless",
      .form = Form::kFlag,
-     .optionMeans = true,
      .help = "run without a window; frames take no real time",
      .take = [](V, L line, W) { return line->machine.headless = true; }},
     {.name = "--script",
@@ -82,26 +102,17 @@ const Option kOptions[] = {
      .value = "FILE",
      .help = "take the keys from FILE instead of the keyboard; a value that holds #r= is a link, whose "
              "recording is played",
-     .take = [](V v, L line, W) {
-	     line->scriptPath = std::string(v.text);
-	     return true;
-     }},
+     .take = [](V v, L line, W) { return Set(&line->scriptPath, std::string(v.text)); }},
     {.name = "--record",
      .form = Form::kPath,
      .value = "FILE",
      .help = "write the session's keys to FILE (a script that replays it)",
-     .take = [](V v, L line, W) {
-	     line->machine.recordPath = std::string(v.text);
-	     return true;
-     }},
+     .take = [](V v, L line, W) { return Set(&line->machine.recordPath, std::string(v.text)); }},
     {.name = "--link",
      .form = Form::kPath,
      .value = "FILE",
      .help = "print the link that plays the recording FILE, and exit",
-     .take = [](V v, L line, W) {
-	     line->linkPath = std::string(v.text);
-	     return true;
-     }},
+     .take = [](V v, L line, W) { return Set(&line->linkPath, std::string(v.text)); }},
     // A link's recording plays wherever the link is opened; the page's
     // address only says which page opens it in a browser.
     {.name = "--link-base",
@@ -129,8 +140,7 @@ const Option kOptions[] = {
      .byDefault = "35",
      .help = "frames per second; a script's own rate wins over the settings file's",
      .take = [](V v, L line, W) {
-	     (v.source == Source::kOption ? line->fps : line->settingsFps) = static_cast<int>(v.number);
-	     return true;
+	     return Set(&(v.source == Source::kOption ? line->fps : line->settingsFps), static_cast<int>(v.number));
      }},
     {.name = "--shot",
      .form = Form::kText,
@@ -178,52 +188,35 @@ const Option kOptions[] = {
      .low = 1,
      .high = kMaxFrame,
      .help = "stop after N frames, exit status 3",
-     .take = [](V v, L line, W) {
-	     line->machine.maxFrames = v.number;
-	     return true;
-     }},
+     .take = [](V v, L line, W) { return Set(&line->machine.maxFrames, v.number); }},
     {.name = "--frame-digests",
      .form = Form::kPath,
      .value = "FILE",
      .help = "write a digest of the picture at every frame to FILE",
-     .take = [](V v, L line, W) {
-	     line->machine.digestPath = std::string(v.text);
-	     return true;
-     }},
+     .take = [](V v, L line, W) { return Set(&line->machine.digestPath, std::string(v.text)); }},
     {.name = "--seek",
      .form = Form::kNumber,
      .value = "F",
      .low = 1,
      .high = kMaxFrame,
      .help = "watching a --script in a window: start at frame F",
-     .take = [](V v, L line, W) {
-	     line->viewerStart.frame = v.number;
-	     line->viewerGiven = true;
-	     return true;
-     }},
+     .take = [](V v, L line, W) { return Set(&Watching(line).frame, v.number); }},
     {.name = "--paused",
      .form = Form::kFlag,
-     .optionMeans = true,
      .help = "watching a --script in a window: start paused",
-     .take = [](V, L line, W) {
-	     line->viewerStart.paused = true;
-	     line->viewerGiven = true;
-	     return true;
-     }},
+     .take = [](V, L line, W) { return Set(&Watching(line).paused, true); }},
     {.name = "--speed",
      .form = Form::kText,
      .value = "X",
      .help = "watching a --script in a window: its speed, 1/4, 1/2, 1, 2, 4, 8, 16 or max (as fast as it goes)",
      .take = [](V v, L line, W why) {
-	     line->viewerGiven = true;
-	     if (I_ViewerSpeedNamed(v.text, &line->viewerStart.speed)) return true;
-	     *why = I_Quoted(v.text) + " is not 1/4, 1/2, 1, 2, 4, 8, 16 or max";
+	     if (I_ViewerSpeedNamed(v.text, &Watching(line).speed)) return true;
+	     *why = I_Quoted(v.text) + " is not " + SpeedNames();
 	     return false;
      }},
     {.name = "--calm",
      .setting = kSettingCalm,
      .form = Form::kFlag,
-     .optionMeans = true,
      .byDefault = "false",
      .help = "show the calm presentation: no flashing, the game unchanged (also in an export)",
      .take = [](V v, L line, W) {
@@ -235,10 +228,7 @@ const Option kOptions[] = {
      .form = Form::kPath,
      .value = "FILE",
      .help = "measure the pictures shown for flashing (WCAG 2.3.1) and write the report to FILE",
-     .take = [](V v, L line, W) {
-	     line->machine.flashReportPath = std::string(v.text);
-	     return true;
-     }},
+     .take = [](V v, L line, W) { return Set(&line->machine.flashReportPath, std::string(v.text)); }},
     {.name = "--export",
      .form = Form::kPath,
      .value = "FILE",
@@ -262,20 +252,14 @@ const Option kOptions[] = {
      .low = 1,
      .high = kMaxFrame,
      .help = "export from frame F (frames count from 1)",
-     .take = [](V v, L line, W) {
-	     Exporting(line).from = v.number;
-	     return true;
-     }},
+     .take = [](V v, L line, W) { return Set(&Exporting(line).from, v.number); }},
     {.name = "--to",
      .form = Form::kNumber,
      .value = "G",
      .low = 1,
      .high = kMaxFrame,
      .help = "export up to frame G, where the run ends",
-     .take = [](V v, L line, W) {
-	     Exporting(line).to = v.number;
-	     return true;
-     }},
+     .take = [](V v, L line, W) { return Set(&Exporting(line).to, v.number); }},
     // A scale of 100 is past any screen, so nothing larger needs reading.
     {.name = "--scale",
      .setting = kSettingScale,
@@ -285,40 +269,26 @@ const Option kOptions[] = {
      .high = 100,
      .help = "window size, N times 320 x 240; by default, and in place of one too large, the largest "
              "that fits",
-     .take = [](V v, L line, W) {
-	     line->machine.video.scale = static_cast<int>(v.number);
-	     return true;
-     }},
+     .take = [](V v, L line, W) { return Set(&line->machine.video.scale, static_cast<int>(v.number)); }},
     {.name = "--square-pixels",
      .setting = "square_pixels",
      .form = Form::kFlag,
-     .optionMeans = true,
      .byDefault = "false",
      .help = "show the picture 16:10 with square pixels instead of 4:3",
-     .take = [](V v, L line, W) {
-	     line->machine.video.squarePixels = v.flag;
-	     return true;
-     }},
+     .take = [](V v, L line, W) { return Set(&line->machine.video.squarePixels, v.flag); }},
     {.name = "--fullscreen",
      .setting = kSettingFullscreen,
      .form = Form::kFlag,
-     .optionMeans = true,
      .byDefault = "false",
      .help = "start in fullscreen (Alt+Enter or F11 toggles; the settings file remembers it)",
-     .take = [](V v, L line, W) {
-	     line->machine.video.fullscreen = v.flag;
-	     return true;
-     }},
+     .take = [](V v, L line, W) { return Set(&line->machine.video.fullscreen, v.flag); }},
     {.name = "--no-auto-pause",
      .setting = "auto_pause",
      .form = Form::kFlag,
      .optionMeans = false,
      .byDefault = "true",
      .help = "keep playing when the window loses the focus",
-     .take = [](V v, L line, W) {
-	     line->machine.autoPause = v.flag;
-	     return true;
-     }},
+     .take = [](V v, L line, W) { return Set(&line->machine.autoPause, v.flag); }},
     {.setting = "repeat_delay_ms",
      .form = Form::kNumber,
      .value = "MS",
@@ -327,8 +297,7 @@ const Option kOptions[] = {
      .byDefault = "500",
      .help = "a pad's held direction repeats after this many milliseconds",
      .take = [](V v, L line, W) {
-	     line->machine.padRepeat.delayMs = static_cast<int>(v.number);
-	     return true;
+	     return Set(&line->machine.padRepeat.delayMs, static_cast<int>(v.number));
      }},
     {.setting = "repeat_rate",
      .form = Form::kNumber,
@@ -337,10 +306,7 @@ const Option kOptions[] = {
      .high = 50,
      .byDefault = "10",
      .help = "and then this many times a second",
-     .take = [](V v, L line, W) {
-	     line->machine.padRepeat.rate = static_cast<int>(v.number);
-	     return true;
-     }},
+     .take = [](V v, L line, W) { return Set(&line->machine.padRepeat.rate, static_cast<int>(v.number)); }},
     // Each control its line: key_left = J, pad:dpleft. Recordings hold the
     // game's keys the bindings give, so no replay depends on them.
     {.setting = "key_",
@@ -350,33 +316,25 @@ const Option kOptions[] = {
      .help = "the keys (by SDL's names) and pad buttons (pad:NAME) of a control: left, right, up, down, "
              "turn, turn_back, settle, wobble, scroll, flash, enter, esc, pause, fullscreen, screenshot",
      .take = [](V v, L line, W why) {
-	     if (!I_ReadBinding(&line->keys, v.rest, v.text, line->knowsKey, why)) return false;
-	     line->machine.video.bindings = line->keys.bindings;
-	     return true;
+	     return I_ReadBinding(&line->keys, v.rest, v.text, line->knowsKey, why);
      }},
     {.name = "--config",
      .form = Form::kPath,
      .value = "FILE",
      .help = "read the settings from FILE (default: ~/.config/braxomel/braxomel.conf)",
-     .take = [](V v, L line, W) {
-	     line->configPath = std::string(v.text);
-	     return true;
-     }},
+     .take = [](V v, L line, W) { return Set(&line->configPath, std::string(v.text)); }},
     {.name = "--no-config",
      .form = Form::kFlag,
-     .optionMeans = true,
      .help = "read no settings file, and write none",
      .take = [](V, L line, W) { return line->noConfig = true; }},
     {.name = "--help",
      .letter = 'h',
      .form = Form::kFlag,
-     .optionMeans = true,
      .help = "show this help and exit",
      .take = [](V, L line, W) { return line->help = true; }},
     {.name = "--version",
      .letter = 'V',
      .form = Form::kFlag,
-     .optionMeans = true,
      .help = "show the version and exit",
      .take = [](V, L line, W) { return line->version = true; }},
 };

@@ -4,23 +4,26 @@
 #include "vid_sdl_keys.h"
 
 #include <map>
-#include <set>
 
 namespace {
 
-std::map<SDL_Keycode, Control> bound;
-std::set<SDL_Keycode> defaultKeys;  // named by a default binding
-
 // The keycode of a binding's key; SDLK_UNKNOWN for a pad's button.
 SDL_Keycode KeyOf(const Binding& binding) {
-	if (binding.name.rfind(kPadPrefix, 0) == 0) return SDLK_UNKNOWN;
+	if (VID_IsPadName(binding.name)) return SDLK_UNKNOWN;
 	return SDL_GetKeyFromName(binding.name.c_str());
 }
 
-// Until the window binds its keys, the defaults.
-void BindByDefault() {
-	if (defaultKeys.empty()) VID_BindKeys(VID_DefaultBindings());
+std::map<SDL_Keycode, Control> Bind(const std::vector<Binding>& bindings) {
+	std::map<SDL_Keycode, Control> keys;
+	for (const Binding& binding : bindings)
+		if (const SDL_Keycode key = KeyOf(binding); key != SDLK_UNKNOWN) keys[key] = binding.control;
+	return keys;
 }
+
+// The keys the defaults name, and the keys bound now: the defaults until
+// the window binds its own.
+const std::map<SDL_Keycode, Control> defaultKeys = Bind(VID_DefaultBindings());
+std::map<SDL_Keycode, Control> bound = defaultKeys;
 
 constexpr Uint16 kCtrl = KMOD_CTRL;
 constexpr Uint16 kAlt = KMOD_ALT;
@@ -36,10 +39,6 @@ KeyResult PortKey(KeyAction action, bool repeat) {
 // The PC's scan code of a navigation or function key; 0 for any other key.
 uint8_t ExtendedScan(SDL_Keycode keycode) {
 	switch (keycode) {
-	case SDLK_UP: return Scan::Up;
-	case SDLK_DOWN: return Scan::Down;
-	case SDLK_LEFT: return Scan::Left;
-	case SDLK_RIGHT: return Scan::Right;
 	case SDLK_HOME: return Scan::Home;
 	case SDLK_END: return Scan::End;
 	case SDLK_PAGEUP: return Scan::PgUp;
@@ -72,19 +71,11 @@ uint8_t KeypadScan(SDL_Keycode keycode) {
 
 }  // namespace
 
-void VID_BindKeys(const std::vector<Binding>& bindings) {
-	if (defaultKeys.empty())
-		for (const Binding& binding : VID_DefaultBindings())
-			if (const SDL_Keycode key = KeyOf(binding); key != SDLK_UNKNOWN) defaultKeys.insert(key);
-	bound.clear();
-	for (const Binding& binding : bindings)
-		if (const SDL_Keycode key = KeyOf(binding); key != SDLK_UNKNOWN) bound[key] = binding.control;
-}
+void VID_BindKeys(const std::vector<Binding>& bindings) { bound = Bind(bindings); }
 
 bool VID_KnowsKey(const std::string& name) { return SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN; }
 
 KeyResult VID_TranslateKeyDown(SDL_Keycode keycode, Uint16 mod, bool repeat) {
-	BindByDefault();
 	const bool enter = keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER;
 	if (enter && (mod & kAlt) && !(mod & (kCtrl | kGui)))
 		return PortKey(KeyAction::ToggleFullscreen, repeat);
@@ -99,7 +90,7 @@ KeyResult VID_TranslateKeyDown(SDL_Keycode keycode, Uint16 mod, bool repeat) {
 		case Control::Fullscreen: result = PortKey(KeyAction::ToggleFullscreen, repeat); break;
 		case Control::Screenshot: result = PortKey(KeyAction::Screenshot, repeat); break;
 		default:
-			if (!shortcut) result = GameKey(VID_ControlKey(found->second)->ch, VID_ControlKey(found->second)->scan);
+			if (!shortcut) result = {KeyAction::GameKey, *VID_ControlKey(found->second)};
 			break;
 		}
 		result.ownsText = true;
@@ -110,8 +101,8 @@ KeyResult VID_TranslateKeyDown(SDL_Keycode keycode, Uint16 mod, bool repeat) {
 	if (defaultKeys.count(keycode)) return KeyResult{KeyAction::None, {}, false, true};
 	if (shortcut) return {};
 
-	if (enter) return GameKey(13, 0);
-	if (keycode == SDLK_ESCAPE) return GameKey(27, 0);
+	// Return, Keypad Enter, Escape and the arrows are bound by default, so
+	// they never come this far.
 	if (keycode == SDLK_BACKSPACE) return GameKey(8, 0);
 	if (keycode == SDLK_TAB) return GameKey(9, 0);
 	if (const uint8_t scan = ExtendedScan(keycode)) return GameKey(0, scan);

@@ -37,10 +37,11 @@ void VID_BindKeys(const std::vector<Binding>& bindings);
 // Whether SDL has a key of that name.
 bool VID_KnowsKey(const std::string& name);
 
-// A key press (or its repeat). A bound key gives its control. Otherwise a
-// key with no typed text of its own gives its key: Enter, Esc, Backspace,
-// Tab, the extended keys and the keypad's navigation keys; printable keys
-// give None here, their character comes from the typed text.
+// A key press (or its repeat). A bound key gives its control (Enter, Esc
+// and the arrows are bound by default). Otherwise a key with no typed text
+// of its own gives its key: Backspace, Tab, the other extended keys and the
+// keypad's navigation keys; printable keys give None here, their character
+// comes from the typed text.
 KeyResult VID_TranslateKeyDown(SDL_Keycode keycode, Uint16 mod, bool repeat);
 
 // Typed text (UTF-8): one key per printable ASCII character, appended to keys.

@@ -98,16 +98,14 @@ void ShowNow() {
 	web_draw(picture);
 }
 
-bool IsPad(const Binding& binding) { return binding.name.rfind(kPadPrefix, 0) == 0; }
-
 // The keys as the bindings give them, for the browser's keys to be
 // translated by (vid_web.js): a game's key, or the port's action. The pads'
 // buttons are the port's to map (i_gamepad.cpp).
 void BindKeys(const std::vector<Binding>& bindings) {
 	for (const Binding& binding : VID_DefaultBindings())
-		if (!IsPad(binding)) web_default_key(binding.name.c_str());
+		if (!VID_IsPadName(binding.name)) web_default_key(binding.name.c_str());
 	for (const Binding& binding : bindings) {
-		if (IsPad(binding)) continue;
+		if (VID_IsPadName(binding.name)) continue;
 		const char* port = binding.control == Control::Pause        ? "pause"
 		                   : binding.control == Control::Fullscreen ? "fullscreen"
 		                   : binding.control == Control::Screenshot ? "screenshot"

@@ -193,6 +193,11 @@ void VID_PrescaleScreen(const uint8_t* pixels, const uint32_t colours[256], int 
 void VID_ScaleScreen(const uint8_t* pixels, const uint32_t colours[256], int kx, int ky,
                      int destW, int destH, void* out, int pitch) {
 	if (destW < 1 || destH < 1) return;
+	// A whole multiple is the blow-up itself, without the taps to work out.
+	if (destW == kScreenW * kx && destH == kScreenH * ky) {
+		VID_PrescaleScreen(pixels, colours, kx, ky, out, pitch);
+		return;
+	}
 	const std::vector<Tap> across = Taps(kScreenW, kx, destW);
 	const std::vector<Tap> down = Taps(kScreenH, ky, destH);
 	WideRows rows(pixels, colours, across, destW == kScreenW * kx ? kx : 0);

@@ -61,10 +61,7 @@ bool I_SharePicture(const uint8_t* pixels, const DacEntry* palette, AVFrame* out
 	uint32_t colours[256];
 	VID_ExpandPalette(palette, colours);
 	uint8_t* at = colour->data[0] + pictureY * colour->linesize[0] + pictureX * 4;
-	if (pictureW == kScreenW * factorX && pictureH == kScreenH * factorY)
-		VID_PrescaleScreen(pixels, colours, factorX, factorY, at, colour->linesize[0]);
-	else
-		VID_ScaleScreen(pixels, colours, factorX, factorY, pictureW, pictureH, at, colour->linesize[0]);
+	VID_ScaleScreen(pixels, colours, factorX, factorY, pictureW, pictureH, at, colour->linesize[0]);
 	if (const int made = sws_scale_frame(converter, out, colour); made < 0) return Refused("colours", made, why);
 	return true;
 }

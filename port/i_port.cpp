@@ -155,12 +155,9 @@ std::string I_PortTitle(SteadyClock::time_point now) {
 std::string I_PicturesFolder() {
 	const char* homeVariable = std::getenv("HOME");
 	const std::string home = homeVariable && homeVariable[0] ? homeVariable : "";
-	const char* configVariable = std::getenv("XDG_CONFIG_HOME");
-	const std::string config = configVariable && configVariable[0] == '/' ? configVariable
-	                           : home.empty()                            ? ""
-	                                                                     : home + "/.config";
+	const std::string configHome = I_ConfigHome();
 	std::string text, why;
-	if (!config.empty() && I_ReadTextFile(config + "/user-dirs.dirs", 64 << 10, true, &text, &why) == TextRead::kRead) {
+	if (!configHome.empty() && I_ReadTextFile(configHome + "user-dirs.dirs", 64 << 10, true, &text, &why) == TextRead::kRead) {
 		const std::string desktops = PicturesDirLine(text, home);
 		if (IsFolder(desktops)) return desktops;
 	}

@@ -158,19 +158,24 @@ bool ReadsBack(const std::string& key, const std::string& value, std::string* wh
 }
 
 // A trailing slash would double in the path shown to the player.
-std::string Under(std::string folder, const char* rest) {
+std::string WithOneSlash(std::string folder) {
 	while (!folder.empty() && folder.back() == '/') folder.pop_back();
-	return folder + "/" + rest;
+	return folder + "/";
 }
 
 }  // namespace
 
-std::string I_SettingsPath() {
+std::string I_ConfigHome() {
 	const char* config = std::getenv("XDG_CONFIG_HOME");
-	if (config && config[0] == '/') return Under(config, "braxomel/braxomel.conf");
+	if (config && config[0] == '/') return WithOneSlash(config);
 	const char* home = std::getenv("HOME");
-	if (home && home[0]) return Under(home, ".config/braxomel/braxomel.conf");
+	if (home && home[0]) return WithOneSlash(home) + ".config/";
 	return {};
+}
+
+std::string I_SettingsPath() {
+	const std::string folder = I_ConfigHome();
+	return folder.empty() ? folder : folder + "braxomel/braxomel.conf";
 }
 
 void I_ParseSettings(const std::string& text, const std::string& path, const SettingTaker& take,

@@ -36,6 +36,9 @@ using SettingTaker = std::function<bool(std::string_view key, std::string_view v
 // set and absolute (a relative value is ignored, as the XDG rules say), else
 // $HOME/.config/braxomel/braxomel.conf; empty when there is no home either.
 std::string I_SettingsPath();
+// The player's configuration folder those come from, ending in one slash:
+// $XDG_CONFIG_HOME, else $HOME/.config; empty when there is neither.
+std::string I_ConfigHome();
 
 // Hands each setting of a file's text to take, in order. Each bad line, and
 // each setting take refuses, adds one warning "PATH:LINE: what is wrong",

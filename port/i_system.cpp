@@ -3,7 +3,6 @@
 #include "i_system.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -56,7 +55,6 @@ DacEntry heldPalette[256];
 SteadyClock::time_point shownAt, seekStartedAt, progressAt;
 int64_t seekFrom = 0;
 bool changeWaiting = false;
-bool calmSwitched = false;  // the calm presentation went on or off: show it
 bool screenshotWaiting = false;  // F12 during a seek saves the frame it goes to
 #if !__cpp_exceptions
 void (*endHandler)(const ProgramEnd& end) = nullptr;
@@ -144,17 +142,18 @@ void PaceFrame() {
 		frameDue = now;
 }
 
-// Shows the picture when it or the port's view over it changed, or when
-// the display asks for it.
-void Show(bool changed) {
+// Shows the picture when it changed since it was last shown
+// (changeWaiting), when the port's view over it changed, or when the display
+// asks for it.
+void Show() {
 	const auto now = SteadyClock::now();
 	PortView view = I_PortView(now);
 	if (I_Viewing()) {
 		view.bar = I_ViewerBar(I_FrameCount(), now, std::nullopt);
 		view.watch = I_ViewerWatch(I_FrameCount());
 	}
-	if (changed || calmSwitched || view != shownView || display->needsRedraw()) {
-		calmSwitched = false;
+	if (changeWaiting || view != shownView || display->needsRedraw()) {
+		changeWaiting = false;
 		display->present(ShownPixels(), ShownPalette(), view);
 		if (I_Viewing()) {
 			std::memcpy(heldPixels.data(), ShownPixels(), heldPixels.size());
@@ -177,7 +176,7 @@ void SwitchCalm(bool on) {
 		I_CalmStart(config.fps);
 		I_CalmFrame(I_Screen(), I_DacTable());
 	}
-	calmSwitched = true;
+	changeWaiting = true;
 }
 
 // One poll of the display: its end, the port's own events; the keys it
@@ -197,14 +196,14 @@ VideoEvents Poll() {
 void WaitWhilePaused() {
 	constexpr auto kLook = std::chrono::milliseconds(50);
 	while (I_PortPaused() && !stopSignal) {
-		Show(false);
+		Show();
 		display->waitUntil(SteadyClock::now() + kLook);
 		const VideoEvents events = Poll();
 		bool padPause = false;
 		I_PadPaused(events.pads, &padPause);
 		I_PortEvents(events, padPause);
 	}
-	Show(false);
+	Show();
 	frameDue = SteadyClock::now();  // no catching up on the paused time
 }
 
@@ -277,8 +276,8 @@ void Steer(VideoEvents* events, std::vector<KeyCode>* keys) {
 }
 
 // A frame on the way to a seek's frame: neither shown nor waited for. Now
-// and then the display gets its turn, and after a moment the seek shows
-// its progress over the picture it left.
+// and then the display is polled (the page gets its turn there), and after
+// a moment the seek shows its progress over the picture it left.
 void PassUnshown() {
 	constexpr auto kProgressAfter = std::chrono::milliseconds(300), kProgressEvery = std::chrono::milliseconds(100);
 	if (I_FrameCount() % 64 != 0) return;
@@ -294,7 +293,6 @@ void PassUnshown() {
 		display->present(heldPixels.data(), heldPalette, view);
 		shownView = view;
 	}
-	display->waitUntil(now);
 	VideoEvents events = Poll();
 	// The page's slider, moved during the seek, sends it elsewhere: on from
 	// here (this frame is not shown yet, so it may be the one), or again
@@ -316,7 +314,7 @@ void PassUnshown() {
 void WaitWatching() {
 	constexpr auto kLook = std::chrono::milliseconds(50);
 	while (I_ViewerPaused() && !I_ViewerTarget() && !stopSignal) {
-		Show(false);
+		Show();
 		display->waitUntil(SteadyClock::now() + kLook);
 		VideoEvents events = Poll();
 		bool padPause = false;
@@ -341,11 +339,12 @@ void ShowAndCollectKeys() {
 		arrived = changeWaiting = true;
 		frameDue = SteadyClock::now();
 	}
-	// Faster than the game's pace, a picture at most once a period of it.
+	// Faster than the game's pace (as fast as it goes too), a picture at
+	// most once a period of it.
 	const auto period = std::chrono::duration<double>(1.0 / config.fps);
-	if (I_ViewerPace() <= 1 || SteadyClock::now() - shownAt >= period || I_ViewerPaused() || arrived) {
-		Show(changeWaiting);
-		changeWaiting = false;
+	const double pace = I_ViewerPace();
+	if ((pace > 0 && pace <= 1) || SteadyClock::now() - shownAt >= period || I_ViewerPaused() || arrived) {
+		Show();
 	}
 	if (arrived && screenshotWaiting) {
 		VideoEvents screenshot;
@@ -358,12 +357,8 @@ void ShowAndCollectKeys() {
 	std::vector<KeyCode> keys = events.keys;
 	bool padPause = false;
 	I_PadFrame(events.pads, &keys, &padPause);
-	if (I_AskCalm(&keys, static_cast<double>(I_FrameCount()) / config.fps)) {
-		// Calm from this frame on: what shows changes, the game does not.
-		config.calm = true;
-		I_CalmStart(config.fps);
-		I_CalmFrame(I_Screen(), I_DacTable());
-	}
+	// Calm from this frame on: what shows changes, the game does not.
+	if (I_AskCalm(&keys, static_cast<double>(I_FrameCount()) / config.fps)) SwitchCalm(true);
 	if (I_Viewing()) {
 		keys = events.keys;  // a pad's keys do not steer; after a take over they begin with the next poll
 		Steer(&events, &keys);
@@ -379,6 +374,24 @@ std::optional<int64_t> IdleLimit() {
 	if (!config.headless || config.maxFrames || (config.script && config.script->end)) return std::nullopt;
 	const int64_t lastKey = config.script && !config.script->keys.empty() ? config.script->keys.back().frame : 0;
 	return lastKey + kIdleSeconds * config.fps;
+}
+
+// What a run begins with, at the start and again after a seek back: the
+// script's keys from the first, frame 0 at the run's clock, a fresh
+// machine, and the calm presentation and the flash report from scratch.
+void BeginRun(double clock) {
+	nextScriptKey = 0;
+	busySeconds = 0.0;
+	insideBoundary = false;
+	frameLimit = config.maxFrames;
+	shownView = PortView{};
+	I_SetClockStart(clock);
+	I_SetFrameCount(0);
+	I_ResetRandom();
+	I_ClearKeys();
+	I_LeaveGraphicsMode();
+	if (config.calm) I_CalmStart(config.fps);
+	if (config.flashReportPath) I_FlashStart(config.fps);
 }
 
 }  // namespace
@@ -397,15 +410,10 @@ void I_InstallSignalHandlers() {
 bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 	I_StopMachine();
 	config = newConfig;
-	nextScriptKey = 0;
-	busySeconds = 0.0;
 	stopSignal = 0;
-	insideBoundary = false;
 	shotDone.assign(config.shots.size(), false);
 	shotFailures.clear();
-	frameLimit = config.maxFrames;
 	idleLimit = IdleLimit();
-	shownView = PortView{};
 	shownTitle.clear();
 	I_ResetPort({config.autoPause, config.shotDir, config.settingsPath, config.newSettingsText,
 	             config.screenshotSize, config.askCalm && !config.headless});
@@ -417,15 +425,9 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 		I_StartViewer(*config.viewer, config.fps, config.script->end);
 	else
 		I_StopViewer();
-	I_SetClockStart(clock);
 	I_SetFramesPerSecond(config.fps);
-	I_SetFrameCount(0);
-	I_ResetRandom();
-	I_ClearKeys();
-	I_LeaveGraphicsMode();
 	if (config.flashReportPath && !I_FlashReportWritable(*config.flashReportPath, error)) return false;
-	if (config.calm) I_CalmStart(config.fps);
-	if (config.flashReportPath) I_FlashStart(config.fps);
+	BeginRun(clock);
 	// The files are opened before the display and emptied only once it is
 	// open, so a start that fails leaves old ones as they were.
 	if (config.recordPath && !I_OpenRecording(*config.recordPath, error)) return false;
@@ -455,22 +457,12 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 }
 
 void I_RunAgain(const ViewerStart& start) {
-	nextScriptKey = 0;
-	busySeconds = 0.0;
-	insideBoundary = false;
-	frameLimit = config.maxFrames;
-	shownView = PortView{};
 	changeWaiting = true;
 	I_StartViewer(start, config.fps, config.script->end);
-	I_SetClockStart(startedClock);
-	I_SetFrameCount(0);
-	I_ResetRandom();
-	I_ClearKeys();
-	I_LeaveGraphicsMode();
-	if (config.calm) I_CalmStart(config.fps);
+	BeginRun(startedClock);
 	std::string error;
-	// The recording and the digests hold the run that is shown: again from
-	// its start.
+	// The recording and the digests (and the flash report) hold the run that
+	// is shown: again from its start.
 	if (!I_BeginRecording(startedClock, config.fps, &error) || !I_EmptyLineFile(&digests, &error) ||
 	    !EnterScriptKeys(0, &error))
 		I_Terminate(kExitFailed, error);

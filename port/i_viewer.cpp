@@ -116,7 +116,6 @@ ViewerCommand I_ViewerKey(KeyCode key, int64_t frame, SteadyClock::time_point no
 
 bool I_ViewerPaused() { return viewing && paused; }
 double I_ViewerPace() { return viewing ? kSpeedPaces[speed] : 1.0; }
-int I_ViewerSpeed() { return speed; }
 std::optional<int64_t> I_ViewerTarget() { return target; }
 void I_ViewerSeek(int64_t frame) { target = frame; }
 void I_ViewerArrived() { target.reset(); }

@@ -57,7 +57,6 @@ ViewerCommand I_ViewerGoTo(int64_t frame, SteadyClock::time_point now);
 bool I_ViewerPaused();
 // The speed as a multiple of the game's own pace; 0 for as fast as it goes.
 double I_ViewerPace();
-int I_ViewerSpeed();
 // The frame being gone to, unshown, while a seek is under way.
 std::optional<int64_t> I_ViewerTarget();
 void I_ViewerSeek(int64_t frame);

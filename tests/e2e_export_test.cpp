@@ -3,9 +3,7 @@
 // GIF are what ffprobe and the file's own blocks say they should be, and
 // every way an export can fail leaves nothing behind.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,12 +17,9 @@
 #include "export_support.h"
 #include "test_support.h"
 
-extern char** environ;
-
 namespace {
 
-constexpr int kDone = 0, kFailed = 1, kUsage = 2;
-const std::string kGame = std::string(BRAXOMEL_SOURCE_DIR) + "/tests/golden/size2.txt";  // 1948 frames
+const std::string kGame = GoldenPath("size2.txt");  // 1948 frames
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -61,7 +56,7 @@ TEST(ArchiveExport, DecodesToExactlyThePicturesAndPalettesOfEveryFrame) {
 		std::vector<std::string> args{"--export", video, "--frame-digests", digests};
 		args.insert(args.end(), c.range.begin(), c.range.end());
 		std::string err;
-		ASSERT_EQ(Export(args, &err), kDone) << err;
+		ASSERT_EQ(Export(args, &err), kExitDone) << err;
 		EXPECT_EQ(err, "") << "nothing said when standard error is no terminal";
 		const std::map<int64_t, std::string> want = ReadDigestLines(digests);
 		ASSERT_EQ(want.rbegin()->first, c.last);
@@ -124,7 +119,7 @@ TEST(ShareExport, ProbesAsAConstantRateVideoOfTheGameTimeInTallPixels) {
 		std::vector<std::string> args{"--export", video, "--from", "1000", "--to", "1104", "--shot", "1050:" + shot};
 		args.insert(args.end(), c.size.begin(), c.size.end());
 		std::string err;
-		ASSERT_EQ(Export(args, &err), kDone) << err;
+		ASSERT_EQ(Export(args, &err), kExitDone) << err;
 		const auto probed = Probe(video, &err);
 		ASSERT_FALSE(probed.empty()) << err;
 		EXPECT_EQ(probed.at("codec_name"), c.codec);
@@ -163,7 +158,7 @@ TEST(GifExport, ProbesAsTheRecordedPictureWithDelaysThatAddUpToTheGameTime) {
 		std::vector<std::string> args{"--export", gif};
 		args.insert(args.end(), c.args.begin(), c.args.end());
 		std::string err;
-		ASSERT_EQ(Export(args, &err), kDone) << err;
+		ASSERT_EQ(Export(args, &err), kExitDone) << err;
 		const auto probed = Probe(gif, &err);
 		ASSERT_FALSE(probed.empty()) << err;
 		EXPECT_EQ(probed.at("codec_name"), "gif");
@@ -196,11 +191,11 @@ TEST(ExportFailures, BadFormatsAndSizesAreRefusedBeforeAnythingRuns) {
 		std::vector<std::string> args = c.args;
 		args.insert(args.end(), {"--record", dir + "/rec.txt"});
 		std::string err;
-		EXPECT_EQ(Export(args, &err), kUsage) << err;
+		EXPECT_EQ(Export(args, &err), kExitUsage) << err;
 		EXPECT_TRUE(Contains(err, c.message)) << err;
 	}
 	std::string err;
-	EXPECT_EQ(RunProgram({"--export", dir + "/a.mp4"}, &err), kUsage);
+	EXPECT_EQ(RunProgram({"--export", dir + "/a.mp4"}, &err), kExitUsage);
 	EXPECT_TRUE(Contains(err, "--export needs --script")) << err;
 	EXPECT_TRUE(FilesIn(dir).empty()) << "a refused export wrote something";
 }
@@ -215,7 +210,7 @@ TEST(ExportFailures, AFileThatCannotBeWrittenEndsTheRunAndLeavesTheOldOneAsItWas
 		EXPECT_EQ(RunCommand(WithFileSizeLimit(16, ProgramCommand({"--no-config", "--script", kGame, "--export", path,
 		                                                           "--from", "1000", "--to", "1100"})),
 		                     &err),
-		          kFailed)
+		          kExitFailed)
 		    << name;
 		EXPECT_TRUE(Contains(err, "cannot write " + path + ": File too large")) << err;
 		EXPECT_EQ(ReadFileText(path), "old") << name;
@@ -237,7 +232,7 @@ TEST(ExportFailures, PlacesThatCannotHoldTheFileAreNamedWithTheReason) {
 	};
 	for (const auto& c : cases) {
 		std::string err;
-		EXPECT_EQ(Export({"--export", c.path}, &err), kFailed) << c.path;
+		EXPECT_EQ(Export({"--export", c.path}, &err), kExitFailed) << c.path;
 		EXPECT_TRUE(Contains(err, "cannot write " + c.path + ": " + c.reason)) << err;
 		EXPECT_GT(err.size(), ("braxomel: cannot write " + c.path + ": ").size() + 1) << "no reason given: " << err;
 	}
@@ -259,13 +254,13 @@ TEST(ExportFailures, ARangeTheRunNeverReachesLeavesNothing) {
 		std::vector<std::string> args{"--no-config", "--script", script, "--export", dir + "/a.avi"};
 		args.insert(args.end(), c.range.begin(), c.range.end());
 		std::string err;
-		EXPECT_EQ(RunProgram(args, &err), kFailed);
+		EXPECT_EQ(RunProgram(args, &err), kExitFailed);
 		EXPECT_TRUE(Contains(err, c.message)) << err;
 	}
 	EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"keys.txt"});
 	// The run's last frame as --to is no problem.
 	std::string err;
-	EXPECT_EQ(RunProgram({"--no-config", "--script", script, "--export", dir + "/a.avi", "--to", "50"}, &err), kDone)
+	EXPECT_EQ(RunProgram({"--no-config", "--script", script, "--export", dir + "/a.avi", "--to", "50"}, &err), kExitDone)
 	    << err;
 }
 
@@ -273,16 +268,9 @@ TEST(ExportFailures, ARangeTheRunNeverReachesLeavesNothing) {
 TEST(ExportFailures, ASignalStopsTheExportAndLeavesNothing) {
 	const std::string dir = TempDir("export_signal");
 	const std::string video = dir + "/long.webm", errors = dir + "/../export_signal.err";
-	std::vector<std::string> command = ProgramCommand({"--no-config", "--script", kGame, "--export", video});
-	std::vector<char*> argv;
-	for (std::string& a : command) argv.push_back(a.data());
-	argv.push_back(nullptr);
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-	pid_t pid = 0;
-	ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-	posix_spawn_file_actions_destroy(&actions);
+	const pid_t pid =
+	    StartCommand(ProgramCommand({"--no-config", "--script", kGame, "--export", video}), "/dev/null", errors);
+	ASSERT_GT(pid, 0);
 	// Waits until the export has begun: the program holds its file open (a
 	// nameless one, which shows in the folder only once it is whole).
 	const auto writing = [&] {
@@ -301,7 +289,7 @@ TEST(ExportFailures, ASignalStopsTheExportAndLeavesNothing) {
 	kill(pid, SIGINT);
 	waitpid(pid, &status, 0);
 	ASSERT_TRUE(WIFEXITED(status));
-	EXPECT_EQ(WEXITSTATUS(status), kFailed);
+	EXPECT_EQ(WEXITSTATUS(status), kExitFailed);
 	const std::string err = ReadFileText(errors);
 	EXPECT_TRUE(Contains(err, "export " + video + ": stopped at frame ")) << err;
 	EXPECT_TRUE(Contains(err, "; nothing was written")) << err;
@@ -315,7 +303,7 @@ TEST(ExportFailures, AReplacedFileKeepsItsPermissions) {
 	std::ofstream(path) << "old";
 	chmod(path.c_str(), 0640);
 	std::string err;
-	ASSERT_EQ(Export({"--export", path, "--to", "10"}, &err), kDone) << err;
+	ASSERT_EQ(Export({"--export", path, "--to", "10"}, &err), kExitDone) << err;
 	struct stat file {};
 	ASSERT_EQ(stat(path.c_str(), &file), 0);
 	EXPECT_EQ(file.st_mode & 0777, 0640u);

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kDone = 0, kFailed = 1, kUsage = 2, kFrameLimit = 3;
 
 std::string Write(const std::string& path, const std::string& text) {
 	std::ofstream(path, std::ios::binary) << text;
@@ -59,7 +58,7 @@ TEST(RecordingFailures, ADeviceWithNoRoomEndsTheRunWithItsReason) {
 	const std::string dir = TempDir("record_full");
 	const std::string script = Write(dir + "/keys.txt", "0 Enter\nend 200\n");
 	std::string err;
-	EXPECT_EQ(RunProgram({"--headless", "--script", script, "--record", "/dev/full"}, &err), kFailed);
+	EXPECT_EQ(RunProgram({"--headless", "--script", script, "--record", "/dev/full"}, &err), kExitFailed);
 	EXPECT_TRUE(Contains(err, "cannot write /dev/full: No space left on device")) << err;
 }
 
@@ -70,7 +69,7 @@ TEST(RecordingFailures, AFileThatCannotGrowEndsTheRunAtThatLine) {
 	std::string err;
 	EXPECT_EQ(RunCommand(WithFileSizeLimit(1, ProgramCommand({"--headless", "--script", script, "--record", recording})),
 	                     &err),
-	          kFailed);
+	          kExitFailed);
 	EXPECT_TRUE(Contains(err, "cannot write " + recording + ": File too large")) << err;
 	// What made it to the disk is whole lines only.
 	const std::string text = ReadFileText(recording);
@@ -91,7 +90,7 @@ TEST(RecordingFailures, AFileThatCannotGrowIsSaidOnceAndTheOtherIsFinished) {
 	EXPECT_EQ(RunCommand(WithFileSizeLimit(1, ProgramCommand({"--headless", "--script", script, "--record", recording,
 	                                                          "--frame-digests", digests})),
 	                     &err),
-	          kFailed);
+	          kExitFailed);
 	EXPECT_EQ(Count(err, "cannot write " + digests + ": File too large"), 1u) << err;
 	const std::string lines = ReadFileText(digests);
 	ASSERT_FALSE(lines.empty());
@@ -118,7 +117,7 @@ TEST(RecordingFailures, APipeWithNoReaderEndsTheRunWithItsReason) {
 		EXPECT_EQ(RunCommand(WithClosedPipeOut(ProgramCommand({"--headless", "--script", script, "--record", recording,
 		                                                       "--frame-digests", digests})),
 		                     &err),
-		          kFailed);
+		          kExitFailed);
 		EXPECT_EQ(Count(err, "cannot write /dev/stdout: Broken pipe"), 1u) << err;
 		const std::string text = ReadFileText(file);
 		if (recordIntoThePipe)
@@ -140,13 +139,13 @@ TEST(RecordingFailures, APipeThatNothingReadsIsRefusedAtTheStart) {
 		// A program that waits for a reader fails here (status 124) instead of hanging the suite.
 		std::vector<std::string> command = ProgramCommand({"--headless", "--script", script, option, fifo});
 		command.insert(command.begin(), {"timeout", "60"});
-		EXPECT_EQ(RunCommand(command, &err), kFailed);
+		EXPECT_EQ(RunCommand(command, &err), kExitFailed);
 		EXPECT_EQ(err, "braxomel: cannot write " + fifo + ": nothing is reading the pipe\n");
 	}
 	const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 	ASSERT_GE(reader, 0);
 	std::string err;
-	EXPECT_EQ(RunProgram({"--headless", "--script", script, "--record", fifo}, &err), kDone) << err;
+	EXPECT_EQ(RunProgram({"--headless", "--script", script, "--record", fifo}, &err), kExitDone) << err;
 	char text[256];
 	const ssize_t got = read(reader, text, sizeof text);
 	close(reader);
@@ -185,7 +184,7 @@ TEST(RecordingFailures, ASignalDuringAWaitingWriteEndsTheRunAsAsked) {
 	char chunk[4096];
 	for (ssize_t got; (got = read(reader, chunk, sizeof chunk)) > 0;) digests.append(chunk, static_cast<size_t>(got));
 	close(reader);
-	EXPECT_EQ(WaitCommand(pid), kDone);
+	EXPECT_EQ(WaitCommand(pid), kExitDone);
 	ASSERT_GE(digests.size(), static_cast<size_t>(capacity / 2));
 	const std::string text = ReadFileText(recording);
 	ASSERT_TRUE(Finished(text)) << text;
@@ -196,7 +195,7 @@ TEST(RecordingFailures, ASignalDuringAWaitingWriteEndsTheRunAsAsked) {
 
 TEST(RecordingFailures, OpeningNamesTheReason) {
 	std::string err;
-	EXPECT_EQ(RunProgram({"--headless", "--record", "/nonexistent/rec.txt", "--max-frames", "5"}, &err), kFailed);
+	EXPECT_EQ(RunProgram({"--headless", "--record", "/nonexistent/rec.txt", "--max-frames", "5"}, &err), kExitFailed);
 	EXPECT_TRUE(Contains(err, "cannot write /nonexistent/rec.txt: No such file or directory")) << err;
 }
 
@@ -207,7 +206,7 @@ TEST(RecordingFailures, WithoutADisplayAnOldRecordingStaysAsItWas) {
 	const std::string fresh = dir + "/fresh.txt";
 	for (const std::string& path : {old, fresh}) {
 		std::string err;
-		EXPECT_EQ(RunCommand(WithoutDisplay(ProgramCommand({"--record", path})), &err), kFailed);
+		EXPECT_EQ(RunCommand(WithoutDisplay(ProgramCommand({"--record", path})), &err), kExitFailed);
 		EXPECT_TRUE(Contains(err, "no display")) << err;
 	}
 	EXPECT_EQ(ReadFileText(old), "clock 5\nfps 35\n10 x\nend 20\n");
@@ -222,7 +221,7 @@ TEST(ShotFailures, AShotThatCannotBeWrittenLeavesNothingAndFailsTheRun) {
 	EXPECT_EQ(RunCommand(WithFileSizeLimit(4, ProgramCommand({"--headless", "--clock", "1000", "--shot", "110:" + shot,
 	                                                          "--script", Write(dir + "/k.txt", "end 120\n")})),
 	                     &err),
-	          kFailed);
+	          kExitFailed);
 	EXPECT_TRUE(Contains(err, "cannot write " + shot + ": File too large")) << err;
 	EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"k.txt"}) << "a partial picture was left behind";
 }
@@ -231,12 +230,12 @@ TEST(ShotFailures, AShotPastTheEndFailsTheRunUnlessAFrameLimitStoppedIt) {
 	const std::string dir = TempDir("shot_late");
 	const std::string script = Write(dir + "/k.txt", "end 10\n");
 	std::string err;
-	EXPECT_EQ(RunProgram({"--headless", "--script", script, "--shot", "20:" + dir + "/late.png"}, &err), kFailed);
+	EXPECT_EQ(RunProgram({"--headless", "--script", script, "--shot", "20:" + dir + "/late.png"}, &err), kExitFailed);
 	EXPECT_TRUE(Contains(err, "shot " + dir + "/late.png: its frame 20 was never reached")) << err;
-	EXPECT_EQ(RunProgram({"--headless", "--max-frames", "10", "--shot", "20:" + dir + "/late.png"}, &err), kFrameLimit);
+	EXPECT_EQ(RunProgram({"--headless", "--max-frames", "10", "--shot", "20:" + dir + "/late.png"}, &err), kExitFrameLimit);
 	EXPECT_TRUE(Contains(err, "its frame 20 was never reached")) << err;
 	// A shot taken on the run's last frame is no problem.
-	EXPECT_EQ(RunProgram({"--headless", "--script", script, "--shot", "10:" + dir + "/last.png"}, &err), kDone) << err;
+	EXPECT_EQ(RunProgram({"--headless", "--script", script, "--shot", "10:" + dir + "/last.png"}, &err), kExitDone) << err;
 	EXPECT_TRUE(std::filesystem::exists(dir + "/last.png"));
 }
 
@@ -258,7 +257,7 @@ TEST(Refusals, BadPathsAndFramesAreRefusedBeforeAnythingRuns) {
 		std::vector<std::string> args{"--headless", "--max-frames", "3", "--record", dir + "/rec.txt"};
 		args.insert(args.end(), c.args.begin(), c.args.end());
 		std::string err;
-		EXPECT_EQ(RunProgram(args, &err), kUsage) << c.message;
+		EXPECT_EQ(RunProgram(args, &err), kExitUsage) << c.message;
 		EXPECT_TRUE(Contains(err, c.message)) << err;
 	}
 	EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"plain.txt"}) << "a refused run wrote something";
@@ -270,7 +269,7 @@ TEST(Refusals, OneFileForTwoJobsIsRefusedBeforeAnythingRuns) {
 	const std::string dir = TempDir("one_file");
 	const std::string script = Write(dir + "/x.txt", ManyKeys());
 	std::string err;
-	EXPECT_EQ(RunProgram({"--headless", "--script", script, "--record", dir + "/./x.txt"}, &err), kUsage);
+	EXPECT_EQ(RunProgram({"--headless", "--script", script, "--record", dir + "/./x.txt"}, &err), kExitUsage);
 	EXPECT_TRUE(Contains(err, "braxomel: --script " + script + " and --record " + dir + "/./x.txt are the same file"))
 	    << err;
 	EXPECT_EQ(ReadFileText(script), ManyKeys());
@@ -294,7 +293,7 @@ TEST(HeadlessBound, AnHourAfterTheLastKeyTheRunStops) {
 		args.insert(args.end(), c.args.begin(), c.args.end());
 		if (!c.script.empty()) args.insert(args.end(), {"--script", Write(dir + "/k.txt", c.script)});
 		std::string err;
-		EXPECT_EQ(RunProgram(args, &err), kFrameLimit);
+		EXPECT_EQ(RunProgram(args, &err), kExitFrameLimit);
 		EXPECT_TRUE(Contains(err, "an hour of game time")) << err;
 		EXPECT_TRUE(Contains(err, "--max-frames")) << err;
 		const std::string recording = ReadFileText(dir + "/rec.txt");
@@ -319,7 +318,7 @@ TEST(Overrides, AnOptionThatDiffersFromTheScriptSaysTheReplayWillDiffer) {
 		std::vector<std::string> args{"--headless", "--script", script};
 		args.insert(args.end(), c.args.begin(), c.args.end());
 		std::string err;
-		EXPECT_EQ(RunProgram(args, &err), kDone) << err;
+		EXPECT_EQ(RunProgram(args, &err), kExitDone) << err;
 		if (c.said.empty())
 			EXPECT_EQ(err, "");
 		else

@@ -14,8 +14,7 @@
 
 namespace {
 
-constexpr int kDone = 0, kUsage = 2;
-const std::string kGolden = std::string(BRAXOMEL_SOURCE_DIR) + "/tests/golden/";
+const std::string kGolden = GoldenPath("");
 
 std::string Write(const std::string& path, const std::string& text) {
 	std::ofstream(path, std::ios::binary) << text;
@@ -179,15 +178,15 @@ TEST(LinkProgram, ALinkPlaysAsItsScriptDoes) {
 	const std::string dir = TempDir("link_plays");
 	for (const std::string name : {"size4.txt", "size1.txt"}) {
 		std::string link;
-		ASSERT_EQ(RunProgram({"--link", kGolden + name}, nullptr, &link), kDone);
+		ASSERT_EQ(RunProgram({"--link", kGolden + name}, nullptr, &link), kExitDone);
 		ASSERT_EQ(link.back(), '\n');
 		link.pop_back();
 		EXPECT_EQ(link, I_MakeLink(kDefaultLinkBase, ReadFileText(kGolden + name)));
 		// The part before #r= is ignored: no network, no page.
 		const std::string elsewhere = "https://nowhere.invalid/x" + link.substr(link.find("#r="));
 		const std::string fromFile = dir + "/file.digests", fromLink = dir + "/link.digests";
-		EXPECT_EQ(RunProgram({"--headless", "--script", kGolden + name, "--frame-digests", fromFile}), kDone);
-		EXPECT_EQ(RunProgram({"--headless", "--script", elsewhere, "--frame-digests", fromLink}), kDone);
+		EXPECT_EQ(RunProgram({"--headless", "--script", kGolden + name, "--frame-digests", fromFile}), kExitDone);
+		EXPECT_EQ(RunProgram({"--headless", "--script", elsewhere, "--frame-digests", fromLink}), kExitDone);
 		EXPECT_GT(ReadFileText(fromFile).size(), 1000u);
 		EXPECT_EQ(ReadFileText(fromLink), ReadFileText(fromFile)) << name;
 	}
@@ -213,7 +212,7 @@ TEST(LinkProgram, TheLinkBaseComesFromTheOptionOrTheSetting) {
 		std::vector<std::string> args = c.args;
 		args.insert(args.end(), {"--link", script});
 		std::string out, err;
-		EXPECT_EQ(RunProgram(args, &err, &out), kDone) << err;
+		EXPECT_EQ(RunProgram(args, &err, &out), kExitDone) << err;
 		EXPECT_EQ(out, c.base + fragment + "\n");
 	}
 	std::string err;
@@ -244,7 +243,7 @@ TEST(LinkProgram, WhatCannotBeALinkOrPlayAsOne) {
 		std::vector<std::string> args = {"--headless", "--record", record, "--frame-digests", digests};
 		args.insert(args.end(), c.args.begin(), c.args.end());
 		std::string err, out;
-		EXPECT_EQ(RunProgram(args, &err, &out), kUsage) << err;
+		EXPECT_EQ(RunProgram(args, &err, &out), kExitUsage) << err;
 		EXPECT_TRUE(Contains(err, "braxomel: " + c.message)) << err;
 		EXPECT_EQ(out, "");
 		// Nothing ran: no recording begun, no digest written.

@@ -34,11 +34,7 @@ timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_for "$work/first-5.png"
 note_shows "$window" || fail "the first start shows no note on the flashing"
 xdotool key c
-for _ in $(seq 200); do
-	grep -q '^calm = true$' "$settings" 2>/dev/null && break
-	sleep 0.05
-done
-grep -q '^calm = true$' "$settings" || fail "C did not choose the calm presentation: $(cat "$settings" 2>/dev/null)"
+wait_grep '^calm = true$' "$settings" "C did not choose the calm presentation"
 kill -TERM "$game_pid"
 wait "$game_pid" || fail "the first start did not exit 0"
 
@@ -59,11 +55,7 @@ window=$(game_window "$game_pid")
 timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_for "$work/other-5.png"
 xdotool key q
-for _ in $(seq 200); do
-	grep -q '^calm = false$' "$settings" && break
-	sleep 0.05
-done
-grep -q '^calm = false$' "$settings" || fail "another key did not leave calm off"
+wait_grep '^calm = false$' "$settings" "another key did not leave calm off"
 kill -TERM "$game_pid"
 wait "$game_pid" || fail "the other-key start did not exit 0"
 grep -Eq '^[0-9]+ q$' "$work/other.txt" || fail "the key that answered the note did not reach the game"
@@ -76,7 +68,7 @@ window=$(game_window "$game_pid")
 timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_for "$work/bound-101.png" # the selection
 xdotool key Return
-sleep 0.3
+wait_grep '^[0-9]+ Enter$' "$work/bound.txt" "Return did not reach the game"
 xdotool key j j
 xdotool key p
 wait_title "$window" '^BRAXOMEL \(paused\)$'

@@ -113,11 +113,7 @@ done
 mkdir -p "$XDG_CONFIG_HOME/braxomel"
 printf '# my settings\nauto_pause = true\n' >"$XDG_CONFIG_HOME/braxomel/braxomel.conf"
 xdotool key F11
-for _ in $(seq 200); do
-	grep -q '^fullscreen = true$' "$XDG_CONFIG_HOME/braxomel/braxomel.conf" && break
-	sleep 0.05
-done
-grep -q '^fullscreen = true$' "$XDG_CONFIG_HOME/braxomel/braxomel.conf" || fail "fullscreen was not written back"
+wait_grep '^fullscreen = true$' "$XDG_CONFIG_HOME/braxomel/braxomel.conf" "fullscreen was not written back"
 head -n2 "$XDG_CONFIG_HOME/braxomel/braxomel.conf" | cmp -s - <(printf '# my settings\nauto_pause = true\n') ||
 	fail "writing fullscreen back lost the file's own lines"
 kill -TERM "$game_pid"
@@ -180,10 +176,7 @@ game_pid=$!
 window=$(game_window "$game_pid")
 timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key F12
-for _ in $(seq 400); do
-	grep -q 'cannot write' "$out" && break
-	sleep 0.05
-done
+wait_grep 'cannot write' "$out" "F12 in a folder it cannot write said nothing"
 grep -Eq "^braxomel: cannot write ${unwritable%/}/braxomel-[0-9]{8}-[0-9]{6}-1\.png: Permission denied$" "$out" ||
 	fail "F12 in a folder it cannot write did not say why: $(cat "$out")"
 wait_title "$window" '^BRAXOMEL$'

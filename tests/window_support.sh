@@ -64,3 +64,14 @@ wait_for() {
 	done
 	fail "gave up waiting for $1"
 }
+
+# Waits until a line of FILE matches the extended PATTERN (what the program
+# wrote: a setting written back, a message); after 20 s fails with WHY and
+# the file.
+wait_grep() { # PATTERN FILE WHY
+	for _ in $(seq 400); do
+		grep -Eq "$1" "$2" 2>/dev/null && return 0
+		sleep 0.05
+	done
+	fail "$3: $(cat "$2" 2>/dev/null)"
+}

@@ -33,7 +33,7 @@
 		status: null,
 		messages: [],  // what the program and the page said, line by line
 		bench: null,
-		timing: {},  // ms from the page's navigation: wasm (compiled), script (fetched), firstFrame
+		timing: {},  // ms from the page's navigation: firstFrame, its first picture
 		persisted: null,  // whether the browser promised to keep what the page stored
 		listed: 0,  // how often the kept games were listed
 		// Ends the run as closing the window would.
@@ -89,15 +89,12 @@
 
 	// The program is compiled as the page loads, and the script named in the
 	// address fetched at the same time; each run instantiates the program anew.
-	var compiled = (WebAssembly.compileStreaming ?
-		WebAssembly.compileStreaming(fetch(versioned('braxomel.wasm'))).catch(function() {
-			return fetch(versioned('braxomel.wasm')).then(function(r) { return r.arrayBuffer(); }).then(WebAssembly.compile);
-		}) :
-		fetch(versioned('braxomel.wasm')).then(function(r) { return r.arrayBuffer(); }).then(WebAssembly.compile)
-	).then(function(m) {
-		api.timing.wasm = performance.now();
-		return m;
-	});
+	var wasm = versioned('braxomel.wasm');
+	var fetchAndCompile = function() {
+		return fetch(wasm).then(function(r) { return r.arrayBuffer(); }).then(WebAssembly.compile);
+	};
+	var compiled = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch(wasm)).catch(fetchAndCompile) :
+		fetchAndCompile();
 
 	// A script is a plain file name, resolved beside the page: no folder, no
 	// scheme, no other host, nothing a backslash or an escape could turn into one.
@@ -117,16 +114,10 @@
 			return response.arrayBuffer();
 		}, function(error) {
 			throw new Error('cannot read ' + name + ': ' + error.message);
-		}).then(function(bytes) {
-			api.timing.script = performance.now();
-			return {name: name, bytes: new Uint8Array(bytes)};
-		});
+		}).then(function(bytes) { return {name: name, bytes: new Uint8Array(bytes)}; });
 	}
 	function readLink() {
-		return BraxomelLink.read(location.hash).then(function(bytes) {
-			api.timing.script = performance.now();
-			return {name: scriptName, bytes: bytes};
-		});
+		return BraxomelLink.read(location.hash).then(function(bytes) { return {name: scriptName, bytes: bytes}; });
 	}
 	var firstScript = linked ? readLink() : scriptName !== null ? fetchScript(scriptName) : null;
 	if (firstScript) firstScript.catch(function() {});  // said when the run takes it

@@ -75,7 +75,6 @@ var BraxomelKeys = (function() {
 		}
 
 		box.addEventListener('toggle', function() { if (box.open) build(); });
-		return {build: build};
 	}
 
 	return {Panel: Panel};

@@ -35,7 +35,6 @@ var BraxomelStore = (function() {
 		return {
 			// The value in force: the address's, else the kept one.
 			get: function(name) { return name in visit ? visit[name] : values[name]; },
-			kept: function(name) { return values[name]; },
 			overridden: function(name) { return name in visit; },
 			// Whether the player chose it (here or on a visit before).
 			chosen: function(name) { return name in chosen; },
@@ -142,5 +141,5 @@ var BraxomelStore = (function() {
 		});
 	}
 
-	return {Settings: Settings, Keys: Keys, Recordings: Recordings, persist: persist, keptGames: kKeptGames};
+	return {Settings: Settings, Keys: Keys, Recordings: Recordings, persist: persist};
 })();

@@ -117,7 +117,6 @@ var BraxomelTouch = (function() {
 		});
 
 		return {
-			enabled: enabled,
 			poll: poll,
 			// The keys on the screen while playing; gone while a keyboard or
 			// a pad plays, and back at the next touch.
@@ -125,7 +124,6 @@ var BraxomelTouch = (function() {
 				if (!on) hold(null);
 				root.classList.toggle('with-keys', enabled && on);
 			},
-			release: function() { hold(null); },
 		};
 	}
 

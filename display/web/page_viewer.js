@@ -114,5 +114,5 @@ var BraxomelViewer = (function() {
 		};
 	}
 
-	return {Viewer: Viewer, speeds: kSpeeds};
+	return {Viewer: Viewer};
 })();

@@ -10,7 +10,6 @@ var WebDisplayLibrary = {
 		context: null,
 		offscreen: null,  // the last picture shown, 320 x 200
 		offContext: null,
-		imageData: null,
 		squarePixels: false,
 		isOpen: false,
 		paced: false,  // the page proper, not an unpaced run: it takes keys
@@ -68,13 +67,14 @@ var WebDisplayLibrary = {
 		},
 		scanCodes: {},
 		fitOut: 0,  // six ints in the program's memory for web_fit's answer
-		plain: {Enter: 13, Escape: 27, Backspace: 8, Tab: 9},
+		// Enter and Escape are bound by default; Tab stays the page's (page.js).
+		plain: {Backspace: 8},
 		// The window's names for keys (SDL's, as the bindings give them) that
 		// the browser names otherwise; a printable character is its own name,
 		// F1 to F12 their own, and the keypad's keys go by where they sit
 		// (keyName).
 		keyNames: {ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up', ArrowDown: 'Down', Enter: 'Return',
-			Escape: 'Escape', ' ': 'Space', Tab: 'Tab', Backspace: 'Backspace', Pause: 'Pause', Home: 'Home',
+			Escape: 'Escape', ' ': 'Space', Backspace: 'Backspace', Pause: 'Pause', Home: 'Home',
 			End: 'End', PageUp: 'PageUp', PageDown: 'PageDown', Insert: 'Insert', Delete: 'Delete'},
 		// The bindings, by the lower case of a key's name: {key: [ch, scan]}
 		// or {port: action}; and the names the defaults bind (web_open
@@ -103,7 +103,7 @@ var WebDisplayLibrary = {
 		},
 
 		// Keys whose browser action gives way to the game's.
-		taken: ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' ', 'Backspace', 'Tab',
+		taken: ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' ', 'Backspace',
 			'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10'],
 
 		// A key press as the window would take it: {key: [ch, scan]} for the
@@ -226,7 +226,6 @@ var WebDisplayLibrary = {
 			d.watch = from.watch;
 			d.offscreen = from.offscreen;
 			d.offContext = from.offContext;
-			d.imageData = from.imageData;
 		},
 
 		// The picture of the last boundary at the browser's next refresh.
@@ -243,8 +242,9 @@ var WebDisplayLibrary = {
 		draw: function(rgba) {
 			var d = WebDisplay;
 			if (!d.offContext) return;
-			d.imageData.data.set(HEAPU8.subarray(rgba, rgba + 256000));
-			d.offContext.putImageData(d.imageData, 0, 0);
+			// The composed picture straight from the program's memory: one copy,
+			// the canvas's own.
+			d.offContext.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 256000), 320, 200), 0, 0);
 			d.draws++;
 			d.paint();
 		},
@@ -383,7 +383,6 @@ var WebDisplayLibrary = {
 			d.offscreen.width = 320;
 			d.offscreen.height = 200;
 			d.offContext = d.offscreen.getContext('2d', {alpha: false});
-			d.imageData = d.offContext.createImageData(320, 200);
 		}
 		d.fit();
 		return 1;
@@ -403,8 +402,8 @@ var WebDisplayLibrary = {
 	web_run_again__deps: ['$WebDisplay', 'web_close'],
 	web_run_again: function(frame, paused, speed) {
 		var d = WebDisplay;
-		d.again = {frame: frame, paused: !!paused, speed: UTF8ToString(speed), pictures: d.isOpen ? d.pictures() : d.saved};
-		_web_close();
+		_web_close();  // keeps the pictures (saved)
+		d.again = {frame: frame, paused: !!paused, speed: UTF8ToString(speed), pictures: d.saved};
 	},
 
 	web_watch__deps: ['$WebDisplay'],

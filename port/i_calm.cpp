@@ -124,8 +124,6 @@ DacEntry Quantised(Linear c) {
 	return q;
 }
 
-LightLevel LightOf(DacEntry c) { return ToLightLevel(I_RelativeLuminance(c)); }
-
 // One calm entry a frame nearer the game's.
 void StepEntry(int i, DacEntry game) {
 	const Linear from = entryState[i];
@@ -139,13 +137,13 @@ void StepEntry(int i, DacEntry game) {
 	// Most steps of the rainbow arrive at once, at the game's own colour.
 	const bool asTheGame = share == 1 && !I_SaturatedRed(game);
 	DacEntry next = asTheGame ? game : Quantised(from + share * step);
-	if (entryRecent[i].Since(frame - fps + 1) >= kEntryTransitions && entryRun[i].WouldCount(LightOf(next))) {
+	if (entryRecent[i].Since(frame - fps + 1) >= kEntryTransitions && entryRun[i].WouldCount(I_LightLevel(next))) {
 		// Light changes one way along the step, so the shares that count no
 		// transition come first: find where they end.
 		double counts = share, none = 0;
 		for (int k = 0; k < 16; k++) {
 			const double mid = (counts + none) / 2;
-			(entryRun[i].WouldCount(LightOf(Quantised(from + mid * step))) ? counts : none) = mid;
+			(entryRun[i].WouldCount(I_LightLevel(Quantised(from + mid * step))) ? counts : none) = mid;
 		}
 		share = none;
 		next = Quantised(from + share * step);
@@ -153,7 +151,7 @@ void StepEntry(int i, DacEntry game) {
 	entryState[i] = share == 1 ? target : from + share * step;
 	arrived[i] = share == 1;
 	calmPalette[i] = next;
-	entryLight[i] = LightOf(next);
+	entryLight[i] = I_LightLevel(next);
 	if (entryRun[i].Follow(entryLight[i])) entryRecent[i].Add(frame);
 }
 
@@ -167,7 +165,7 @@ void Start(const uint8_t* pixels, const DacEntry* palette) {
 	for (int i = 0; i < 256; i++) {
 		entryState[i] = WithoutSaturatedRed(ToLinear(palette[i]));
 		calmPalette[i] = Quantised(entryState[i]);
-		entryLight[i] = LightOf(calmPalette[i]);
+		entryLight[i] = I_LightLevel(calmPalette[i]);
 		entryRun[i].Start(entryLight[i]);
 		entryRecent[i] = {};
 		gameColour[i] = palette[i];

@@ -213,7 +213,7 @@ void I_FlashFrame(const uint8_t* pixels, const DacEntry* palette) {
 	bool red[256], changed[256];
 	Place colour[256];
 	for (int i = 0; i < 256; i++) {
-		light[i] = ToLightLevel(I_RelativeLuminance(palette[i]));
+		light[i] = I_LightLevel(palette[i]);
 		red[i] = I_SaturatedRed(palette[i]);
 		colour[i] = ToPlace(I_Chromaticity(palette[i]));
 		changed[i] = frames == 0 || palette[i] != lastPalette[i];

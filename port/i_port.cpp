@@ -38,39 +38,6 @@ void Note(const std::string& text) {
 	noteAt = SteadyClock::now();
 }
 
-// The picture as the game shows it, never the port's overlay, to a new
-// file named by the time of day. A folder that cannot take it never stops
-// the game: the player is told why, over the picture and on stderr.
-void SaveScreenshot() {
-	char stamp[32];
-	const std::time_t now = std::time(nullptr);
-	std::tm local{};
-	localtime_r(&now, &local);
-	std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-	const std::string folder = config.shotDir ? *config.shotDir : I_PicturesFolder();
-	std::string name, path;
-	do {
-		name = std::string("braxomel-") + stamp + "-" + std::to_string(++screenshotNumber) + ".png";
-		path = (std::filesystem::path(folder) / name).string();
-	} while (access(path.c_str(), F_OK) == 0);
-	std::string error;
-	if (!I_WritePng(path, I_Screen(), I_DacTable(), config.screenshotSize, &error)) {
-		std::fprintf(stderr, "braxomel: %s\n", error.c_str());
-		savedName.clear();
-		const size_t reason = error.rfind(": ");
-		Note("cannot save " + name + (reason == std::string::npos ? "" : error.substr(reason)));
-		return;
-	}
-	// Standard output may be a pipe whose reader has gone: the picture is
-	// saved all the same, so that is said and the game goes on.
-	if (std::printf("%s\n", path.c_str()) < 0 || std::fflush(stdout) != 0) {
-		std::fprintf(stderr, "braxomel: saved %s, but cannot print its path: %s\n", path.c_str(),
-		             std::strerror(errno));
-		std::clearerr(stdout);
-	}
-	savedName = name;
-	Note("saved " + name);
-}
 
 // A line of user-dirs.dirs: XDG_PICTURES_DIR="$HOME/Pictures", a path that
 // is absolute or starts at the home folder.
@@ -102,6 +69,37 @@ void Remember(const char* key, const std::string& value) {
 
 }  // namespace
 
+void I_SaveScreenshot() {
+	char stamp[32];
+	const std::time_t now = std::time(nullptr);
+	std::tm local{};
+	localtime_r(&now, &local);
+	std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+	const std::string folder = config.shotDir ? *config.shotDir : I_PicturesFolder();
+	std::string name, path;
+	do {
+		name = std::string("braxomel-") + stamp + "-" + std::to_string(++screenshotNumber) + ".png";
+		path = (std::filesystem::path(folder) / name).string();
+	} while (access(path.c_str(), F_OK) == 0);
+	std::string error;
+	if (!I_WritePng(path, I_Screen(), I_DacTable(), config.screenshotSize, &error)) {
+		std::fprintf(stderr, "braxomel: %s\n", error.c_str());
+		savedName.clear();
+		const size_t reason = error.rfind(": ");
+		Note("cannot save " + name + (reason == std::string::npos ? "" : error.substr(reason)));
+		return;
+	}
+	// Standard output may be a pipe whose reader has gone: the picture is
+	// saved all the same, so that is said and the game goes on.
+	if (std::printf("%s\n", path.c_str()) < 0 || std::fflush(stdout) != 0) {
+		std::fprintf(stderr, "braxomel: saved %s, but cannot print its path: %s\n", path.c_str(),
+		             std::strerror(errno));
+		std::clearerr(stdout);
+	}
+	savedName = name;
+	Note("saved " + name);
+}
+
 void I_ResetPort(const PortConfig& newConfig) {
 	config = newConfig;
 	pausedByHand = false;
@@ -130,7 +128,7 @@ void I_PortEvents(const VideoEvents& events, bool padPause) {
 	if (events.pause) pausedByHand = !pausedByHand;
 	if (padPause) pausedByHand = !pausedByHand;
 	if (events.focused) focused = *events.focused;
-	if (events.screenshot) SaveScreenshot();
+	if (events.screenshot) I_SaveScreenshot();
 	if (events.fullscreen) Remember(kSettingFullscreen, *events.fullscreen ? "true" : "false");
 	if (events.windowScale) windowScale = events.windowScale;
 }

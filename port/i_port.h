@@ -29,6 +29,10 @@ void I_ResetPort(const PortConfig& config);
 // The end of the run: the window's size, when the player changed it, is
 // written back for the next start.
 void I_FinishPort();
+// F12: the picture as the game shows it, never the port's overlay, to a
+// new file named by the time of day. A folder that cannot take it never
+// stops the game: the player is told why, over the picture and on stderr.
+void I_SaveScreenshot();
 // Takes the port's part of a poll's events: pause, focus, screenshot,
 // fullscreen, the window's size. padPause: a pad's Guide button was pressed, which pauses as
 // the Pause key does.

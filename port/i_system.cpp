@@ -155,10 +155,6 @@ void Show() {
 	if (changeWaiting || view != shownView || display->needsRedraw()) {
 		changeWaiting = false;
 		display->present(ShownPixels(), ShownPalette(), view);
-		if (I_Viewing()) {
-			std::memcpy(heldPixels.data(), ShownPixels(), heldPixels.size());
-			std::memcpy(heldPalette, ShownPalette(), sizeof heldPalette);
-		}
 		shownAt = now;
 	}
 	shownView = view;
@@ -226,6 +222,22 @@ void TakeOver() {
 	playerKeys = true;
 }
 
+// A seek shows the picture it left while it goes: kept as it starts (the
+// frame shown; one a seek under way goes on from is not).
+void HoldShown() {
+	if (I_ViewerTarget()) return;
+	if (changeWaiting) Show();
+	std::memcpy(heldPixels.data(), ShownPixels(), heldPixels.size());
+	std::memcpy(heldPalette, ShownPalette(), sizeof heldPalette);
+}
+
+// A seek to a frame ahead, from this one.
+void StartSeek(int64_t frame, SteadyClock::time_point now) {
+	I_ViewerSeek(frame);
+	seekFrom = I_FrameCount();
+	seekStartedAt = progressAt = now;
+}
+
 // Goes to a frame: on, unshown, when it lies ahead; again from the start
 // when it lies behind, since the game only ever goes forward. The frame
 // shown itself stays, whatever an earlier key of the same poll asked.
@@ -234,6 +246,7 @@ void Go(const ViewerCommand& command) {
 	if (command.ask == ViewerAsk::kTakeOver) return TakeOver();
 	if (command.ask != ViewerAsk::kSeek) return;
 	if (command.frame == frame) return I_ViewerArrived();
+	HoldShown();
 	if (command.frame < frame) {
 #if __cpp_exceptions
 		throw RunAgain{I_ViewerResume(command.frame)};
@@ -242,9 +255,7 @@ void Go(const ViewerCommand& command) {
 		std::abort();  // the handler does not return
 #endif
 	}
-	I_ViewerSeek(command.frame);
-	seekFrom = frame;
-	seekStartedAt = progressAt = SteadyClock::now();
+	StartSeek(command.frame, SteadyClock::now());
 }
 
 // A poll's keys while watching steer the viewing; the Pause key too. F12
@@ -300,9 +311,7 @@ void PassUnshown() {
 	if (events.seek) {
 		const ViewerCommand command = I_ViewerGoTo(*events.seek, now);
 		if (command.frame < I_FrameCount()) Go(command);
-		I_ViewerSeek(command.frame);
-		seekFrom = I_FrameCount();
-		seekStartedAt = progressAt = now;
+		StartSeek(command.frame, now);
 	}
 	screenshotWaiting = screenshotWaiting || events.screenshot;
 	events.screenshot = false;
@@ -347,9 +356,7 @@ void ShowAndCollectKeys() {
 		Show();
 	}
 	if (arrived && screenshotWaiting) {
-		VideoEvents screenshot;
-		screenshot.screenshot = true;
-		I_PortEvents(screenshot, false);
+		I_SaveScreenshot();
 		screenshotWaiting = false;
 	}
 	PaceFrame();

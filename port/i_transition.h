@@ -16,12 +16,17 @@
 #include <cmath>
 #include <cstdint>
 
+#include "i_colour.h"
+
 // Light in steps of 1/65535 of the whole range: finer than any colour of
 // the table tells apart, and small enough to keep for every pixel.
 using LightLevel = uint16_t;
 inline LightLevel ToLightLevel(double luminance) {
 	return static_cast<LightLevel>(std::lround(std::clamp(luminance, 0.0, 1.0) * 65535));
 }
+// A colour's light, as the report counts it and the calm presentation holds it.
+inline LightLevel I_LightLevel(DacEntry colour) { return ToLightLevel(I_RelativeLuminance(colour)); }
+
 constexpr int kTransitionStep = 6554;  // 0.10
 constexpr int kDarkerBelow = 52428;    // 0.80
 

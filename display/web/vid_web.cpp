@@ -61,7 +61,6 @@ DacEntry shownPalette[256];
 uint8_t gamePixels[kScreenW * kScreenH];
 DacEntry gamePalette[256];
 PortView shownView;
-PortView::Watch toldWatch;
 bool opened = false;
 double lastYield = 0, lastShown = 0, lastTurn = 0;
 int pollsSinceLook = 0;
@@ -99,26 +98,23 @@ void ShowNow() {
 }
 
 // The keys as the bindings give them, for the browser's keys to be
-// translated by (vid_web.js): a game's key, or the port's action. The pads'
-// buttons are the port's to map (i_gamepad.cpp).
+// translated by (vid_web.js): a game's key, or the port's action by its
+// control's name ("pause"). The pads' buttons are the port's to map
+// (i_gamepad.cpp).
 void BindKeys(const std::vector<Binding>& bindings) {
 	for (const Binding& binding : VID_DefaultBindings())
 		if (!VID_IsPadName(binding.name)) web_default_key(binding.name.c_str());
 	for (const Binding& binding : bindings) {
 		if (VID_IsPadName(binding.name)) continue;
-		const char* port = binding.control == Control::Pause        ? "pause"
-		                   : binding.control == Control::Fullscreen ? "fullscreen"
-		                   : binding.control == Control::Screenshot ? "screenshot"
-		                                                            : "";
-		const KeyCode key = VID_ControlKey(binding.control).value_or(KeyCode{});
-		web_bind_key(binding.name.c_str(), port, key.ch, key.scan);
+		const std::optional<KeyCode> key = VID_ControlKey(binding.control);
+		web_bind_key(binding.name.c_str(), key ? "" : VID_ControlName(binding.control), key ? key->ch : 0,
+		             key ? key->scan : 0);
 	}
 }
 
 bool OpenPage(const VideoConfig& config, bool paced) {
 	Keep(I_Screen(), I_DacTable());
 	shownView = PortView{};
-	toldWatch = PortView::Watch{};
 	lastTurn = emscripten_get_now();
 	opened = true;
 	const bool open = web_open(paced, config.squarePixels, I_FramesPerSecond(), shownPixels, shownPalette,
@@ -157,12 +153,11 @@ void Close() {
 // seek back it has it from the program before this one (page.js).
 void Present(const uint8_t* pixels, const DacEntry* palette, const PortView& view) {
 	if (!view.watch.going) Keep(pixels, palette);
-	shownView = view;
 	const PortView::Watch& w = view.watch;
-	if (w != toldWatch)
+	if (w != shownView.watch)
 		web_watch(w.on, static_cast<double>(w.frame), static_cast<double>(w.end), static_cast<double>(w.going),
 		          w.paused, w.speed);
-	toldWatch = w;
+	shownView = view;
 	web_show();
 }
 

@@ -100,8 +100,6 @@ class Precedence : public ::testing::Test {
 protected:
 	void SetUp() override {
 		dir_ = TempDir("precedence");
-		const char* old = std::getenv("XDG_CONFIG_HOME");
-		oldConfigHome_ = old ? old : "";
 		setenv("XDG_CONFIG_HOME", (dir_ + "/home").c_str(), 1);
 		std::filesystem::create_directories(dir_ + "/home/braxomel");
 		Write(PlayersFile(), "fps = 70\nscale = 3\nfullscreen = true\nsquare_pixels = true\nauto_pause = false\n"
@@ -109,8 +107,6 @@ protected:
 		Write(dir_ + "/other.conf", "fps = 60\n");
 		Write(dir_ + "/keys.txt", "fps 20\nend 5\n");
 	}
-	void TearDown() override { setenv("XDG_CONFIG_HOME", oldConfigHome_.c_str(), 1); }
-
 	std::string PlayersFile() const { return dir_ + "/home/braxomel/braxomel.conf"; }
 	static void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
@@ -129,7 +125,22 @@ protected:
 		return line.machine;
 	}
 
-	std::string dir_, oldConfigHome_;
+	// The warnings of a settings file of text, as the program would start;
+	// config, when given, gets the configuration.
+	std::vector<std::string> WarningsFor(const std::string& text, MachineConfig* config = nullptr) {
+		Write(PlayersFile(), text);
+		std::vector<std::string> warnings;
+		const MachineConfig settled = Settle({}, &warnings);
+		if (config) *config = settled;
+		return warnings;
+	}
+	// What a file whose first line is bad for why says; nothing for no why.
+	std::vector<std::string> FirstLineSays(const std::string& why) const {
+		return why.empty() ? std::vector<std::string>{} : std::vector<std::string>{PlayersFile() + ":1: " + why};
+	}
+
+	ScopedEnvironment environment_{{"XDG_CONFIG_HOME"}};
+	std::string dir_;
 };
 
 TEST_F(Precedence, TheFileUnderTheOptions) {
@@ -213,11 +224,7 @@ TEST_F(Precedence, SettingsAreReadThroughTheTable) {
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.text);
-		Write(PlayersFile(), c.text + "\n");
-		std::vector<std::string> warnings;
-		Settle({}, &warnings);
-		EXPECT_EQ(warnings, c.warning.empty() ? std::vector<std::string>{}
-		                                      : std::vector<std::string>{PlayersFile() + ":1: " + c.warning});
+		EXPECT_EQ(WarningsFor(c.text + "\n"), FirstLineSays(c.warning));
 	}
 	// The last good line for a setting is the one that counts; a bad one after
 	// it leaves it.
@@ -263,10 +270,7 @@ TEST_F(Precedence, BindingsReadFromTheFile) {
 	};
 	for (const auto& c : bad) {
 		SCOPED_TRACE(c.line);
-		Write(PlayersFile(), c.line + "\n");
-		warnings.clear();
-		config = Settle({}, &warnings);
-		EXPECT_EQ(warnings, std::vector<std::string>{PlayersFile() + ":1: " + c.warning});
+		EXPECT_EQ(WarningsFor(c.line + "\n", &config), FirstLineSays(c.warning));
 		EXPECT_EQ(config.video.bindings, VID_DefaultBindings());
 	}
 	// A key the player binds twice: the second line warns and its control

@@ -145,42 +145,35 @@ TEST(FlashAnalyser, ReportsEverySlidingWindowOverTheLimit) {
 		EXPECT_EQ(report.over[i].fromFrame, report.over[i - 1].fromFrame + 1);
 }
 
-// One frame a second: a window is one frame and can hold one transition.
-TEST(FlashAnalyser, OneFrameASecond) {
-	std::vector<uint8_t> pixels(kPixels, 1);
+// The whole picture black and white in turn, each frame, from black.
+FlashReport ToggledEveryFrame(int fps, int frames) {
+	const std::vector<uint8_t> pixels(kPixels, 1);
 	DacEntry palette[256] = {};
-	I_FlashStart(1);
-	for (int f = 0; f < 20; f++) {
+	I_FlashStart(fps);
+	for (int f = 0; f < frames; f++) {
 		palette[1] = f % 2 ? kWhite : kBlack;
 		I_FlashFrame(pixels.data(), palette);
 	}
-	const FlashReport report = I_FlashReport();
+	return I_FlashReport();
+}
+
+// One frame a second: a window is one frame and can hold one transition.
+TEST(FlashAnalyser, OneFrameASecond) {
+	const FlashReport report = ToggledEveryFrame(1, 20);
 	EXPECT_TRUE(report.over.empty());
 	EXPECT_EQ(report.worst.general, 0.5);
 	EXPECT_EQ(report.totalGeneral, 9.5);
 }
 
 TEST(FlashAnalyser, WritesTheReportAndItsSummary) {
-	std::vector<uint8_t> pixels(kPixels, 1);
-	DacEntry palette[256] = {};
-	I_FlashStart(4);
-	for (int f = 0; f < 10; f++) {
-		palette[1] = f % 2 ? kWhite : kBlack;
-		I_FlashFrame(pixels.data(), palette);
-	}
-	const FlashReport report = I_FlashReport();
+	const FlashReport report = ToggledEveryFrame(4, 10);
 	EXPECT_EQ(I_FlashSummary(report), "flash report: 0 windows over the limit in 2.5 s of game time");
 	EXPECT_EQ(I_FlashJson(report),
 	          "{\"fps\": 4, \"frames\": 10, \"seconds\": 2.5000,\n \"over\": [],\n"
 	          " \"totals\": {\"windows_over\": 0, \"general\": 4.5, \"red\": 0},\n"
 	          " \"worst\": {\"from_frame\": 2, \"time\": 0.5000, \"general\": 2, \"red\": 0}}\n");
 
-	I_FlashStart(8);
-	for (int f = 0; f < 10; f++) {
-		palette[1] = f % 2 ? kWhite : kBlack;
-		I_FlashFrame(pixels.data(), palette);
-	}
-	const std::string json = I_FlashJson(I_FlashReport());
+	const std::string json = I_FlashJson(ToggledEveryFrame(8, 10));
 	EXPECT_NE(json.find("\"over\": [\n  {\"from_frame\": 1, \"time\": 0.1250, \"general\": 3.5, \"red\": 0},\n"
 	                    "  {\"from_frame\": 2, \"time\": 0.2500, \"general\": 4, \"red\": 0},\n"),
 	          std::string::npos)

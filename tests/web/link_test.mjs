@@ -11,11 +11,10 @@ import {test} from 'node:test';
 import {deflateRawSync} from 'node:zlib';
 
 import {runNative} from './support.mjs';
-import {browserSuite} from './suite.mjs';
+import {browserSuite, waitFor, waitForEnd} from './suite.mjs';
 
 const suite = browserSuite(import.meta.url, {serveWork: false});
 const {native, goldenDir, work, openPages} = suite;
-const kLong = 300000;  // ms: a generous bound on any one wait, for a slow machine
 
 // A tab of its own browser context: no kept games, and the clipboard for
 // the page or not.
@@ -40,8 +39,6 @@ async function closePage(page) {
 	assert.deepEqual(errors, [], 'the page had uncaught errors');
 }
 
-const waitFor = (page, fn, arg) => page.waitForFunction(fn, {timeout: kLong, polling: 20}, arg);
-const waitForEnd = page => waitFor(page, () => window.braxomel.ended);
 
 // The native program's digests of a run, and its status.
 async function nativeDigests(script, name) {

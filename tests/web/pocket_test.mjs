@@ -8,19 +8,18 @@
 import assert from 'node:assert/strict';
 import {execFile, spawn} from 'node:child_process';
 import {cpSync, readFileSync, writeFileSync} from 'node:fs';
-import {get} from 'node:http';
-import {dirname, join, resolve} from 'node:path';
+import {createServer, get} from 'node:http';
+import {dirname, join} from 'node:path';
 import {test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 
 import {runNative, serve} from './support.mjs';
-import {browserSuite} from './suite.mjs';
+import {browserSuite, kLong, keysOf, waitFor, waitForEnd, waitForFrame, waitFrames, waitFramesOrEnd} from './suite.mjs';
 
 const suite = browserSuite(import.meta.url);
 const {webDir, native, work, openPages, closePage} = suite;
 const sourceDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const kLong = 120000;  // ms: a generous bound on any one wait, for a slow machine
 
 // A new tab; touch: a touch screen of five fingers, as a phone or a tablet.
 async function openPage(query, {viewport = {width: 1000, height: 760}, touch = false, base = suite.server.url,
@@ -37,14 +36,6 @@ async function openPage(query, {viewport = {width: 1000, height: 760}, touch = f
 	return page;
 }
 
-const waitFor = (page, fn, arg) => page.waitForFunction(fn, {timeout: kLong, polling: 20}, arg);
-const frameNow = page => page.evaluate(() => braxomel.frame);
-const waitForFrame = (page, frame) => waitFor(page, f => window.braxomel.frame >= f, frame);
-const waitFrames = async (page, n) => waitForFrame(page, (await frameNow(page)) + n);
-// Frames, or the run's end, whichever comes first.
-const waitFramesOrEnd = async (page, n) => waitFor(page, f => braxomel.frame >= f || braxomel.ended, (await frameNow(page)) + n);
-const waitForEnd = page => waitFor(page, () => window.braxomel.ended);
-const keysOf = text => text.trim().split('\n').filter(l => /^\d+ /.test(l)).map(l => l.split(' '));
 const recorded = async page => keysOf(await page.evaluate(() => braxomel.recording()));
 
 // The digests of a script's frames, natively.
@@ -478,7 +469,7 @@ test('the keys panel: names checked as the settings file checks them, kept acros
 		assert.deepEqual(keysOf(text).map(k => k[1]), ['Left', 'f', 'Enter', 'Esc']);
 		const replay = await nativeDigests(text, 'bound.txt');
 		assert.equal(replay.status, 0);
-		assert.deepEqual(page.errors, []);
+		await closePage(page);
 	} finally {
 		await context.close();
 	}
@@ -574,11 +565,11 @@ test('opened as a file, the page says it must be served, and how', async () => {
 // ---- Scripts -------------------------------------------------------------------
 
 test('only a plain file name beside the page is a script: any other is refused with status 2', async () => {
-	const evil = await serve([work]);
+	// A script that a way out of the page's folder might reach, and another
+	// host that counts what it is asked.
 	writeFileSync(join(work, 'evil.txt'), '0 Esc\n');
-	const port = new URL(evil.url).port;
 	let asked = 0;
-	const counting = (await import('node:http')).createServer((req, res) => { asked++; res.end('0 Esc\n'); });
+	const counting = createServer((req, res) => { asked++; res.end('0 Esc\n'); });
 	await new Promise(resolve => counting.listen(0, '127.0.0.1', resolve));
 	const other = `127.0.0.1:${counting.address().port}`;
 	try {
@@ -594,10 +585,8 @@ test('only a plain file name beside the page is a script: any other is refused w
 			await closePage(page);
 		}
 		assert.equal(asked, 0, 'another host was asked for a script');
-		assert.ok(port);
 	} finally {
 		counting.close();
-		await evil.close();
 	}
 });
 

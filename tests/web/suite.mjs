@@ -3,11 +3,11 @@
 // one Chromium for all of its tests, and the tabs a test left open (one
 // that failed half-way) closed after it.
 import assert from 'node:assert/strict';
-import {mkdirSync, rmSync} from 'node:fs';
+import {mkdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {basename, join, resolve} from 'node:path';
 import {after, afterEach, before} from 'node:test';
 
-import {launchChromium, serve, tempDir} from './support.mjs';
+import {decodeIndexedPng, launchChromium, serve, tempDir, widenPalette} from './support.mjs';
 
 // file: the test file's import.meta.url. The server serves the page, then
 // the work folder (unless serveWork is false), then the golden games.
@@ -49,4 +49,48 @@ export function browserSuite(file, {serveWork = true} = {}) {
 		rmSync(suite.work, {recursive: true, force: true});
 	});
 	return suite;
+}
+
+// ---- Waits on what the page produced, and what tests compare -------------
+
+export const kLong = 300000;  // ms: a generous bound on any one wait, for a slow machine
+export const waitFor = (page, fn, arg) => page.waitForFunction(fn, {timeout: kLong, polling: 20}, arg);
+export const frameNow = page => page.evaluate(() => braxomel.frame);
+export const waitForFrame = (page, frame) => waitFor(page, f => window.braxomel.frame >= f, frame);
+export const waitFrames = async (page, n) => waitForFrame(page, (await frameNow(page)) + n);
+export const waitForEnd = page => waitFor(page, () => window.braxomel.ended);
+// Frames, or the run's end, whichever comes first.
+export const waitFramesOrEnd = async (page, n) =>
+	waitFor(page, f => braxomel.frame >= f || braxomel.ended, (await frameNow(page)) + n);
+// A script's key lines, each as [frame, key].
+export const keysOf = text => text.trim().split('\n').filter(l => /^\d+ /.test(l)).map(l => l.split(' '));
+
+export function assertSameDigests(want, got, what) {
+	const a = want.trim().split('\n'), b = got.trim().split('\n');
+	const differing = a.map((line, i) => i).filter(i => a[i] !== b[i]);
+	assert.equal(b.length, a.length, `${what}: ${b.length} frames in the page, ${a.length} natively`);
+	assert.equal(differing.length, 0, `${what}: ${differing.length} frames differ, the first: native "${a[differing[0]]}", page "${b[differing[0]]}"`);
+}
+
+// The PNG file holds the picture shown ({pixels, palette} of 6-bit
+// components): 320 x 200, its palette widened as the window shows it, its
+// pixels 5 wide to 6 tall.
+export function assertPngIsPicture(file, shown, what) {
+	const png = decodeIndexedPng(readFileSync(file));
+	assert.equal(png.width, 320, what);
+	assert.equal(png.height, 200, what);
+	assert.ok(Buffer.from(png.pixels).equals(Buffer.from(shown.pixels)), `${what}: the pixels differ`);
+	assert.ok(Buffer.from(png.palette).equals(Buffer.from(widenPalette(shown.palette))), `${what}: the palette differs`);
+	// Pixels 5 wide to 6 tall: 6 a unit across to 5 down, the shape alone.
+	assert.deepEqual(png.shape, {across: 6, down: 5, unit: 0}, `${what}: the pixels' shape`);
+}
+
+// The first frames of a golden game into the suite's work folder: its keys
+// up to keysUntil, then more lines, ending at end. Gives the file's name.
+export function cutScript(suite, name, end, more = [], keysUntil = end) {
+	const lines = readFileSync(join(suite.goldenDir, name), 'utf8').split('\n');
+	const kept = lines.filter(l => /^(clock|fps) /.test(l) || (/^\d+ /.test(l) && Number(l.split(' ')[0]) <= keysUntil));
+	const file = `cut-${end}-${more.length}-${name}`;
+	writeFileSync(join(suite.work, file), kept.concat(more, `end ${end}`, '').join('\n'));
+	return file;
 }

@@ -11,12 +11,12 @@ import {readFileSync, writeFileSync} from 'node:fs';
 import {basename, join, resolve} from 'node:path';
 import {test} from 'node:test';
 
-import {decodeIndexedPng, runNative, widenPalette} from './support.mjs';
-import {browserSuite} from './suite.mjs';
+import {runNative} from './support.mjs';
+import {browserSuite, assertPngIsPicture, assertSameDigests, cutScript, keysOf, waitFor, waitForEnd,
+	waitForFrame, waitFrames, waitFramesOrEnd} from './suite.mjs';
 
 const suite = browserSuite(import.meta.url);
 const {native, goldenDir, work, openPages, closePage} = suite;
-const kLong = 300000;  // ms: a generous bound on any one wait, for a slow machine
 
 // A new tab; touch: a touch screen, as a phone or a tablet; context: a
 // browser context of its own; reducedMotion: the device asks for less motion.
@@ -44,15 +44,7 @@ async function withContext(body) {
 	}
 }
 
-const waitFor = (page, fn, arg) => page.waitForFunction(fn, {timeout: kLong, polling: 20}, arg);
-const waitForFrame = (page, frame) => waitFor(page, f => window.braxomel.frame >= f, frame);
-const waitFrames = async (page, n) => waitForFrame(page, (await page.evaluate(() => braxomel.frame)) + n);
-const waitForEnd = page => waitFor(page, () => window.braxomel.ended);
-// Frames, or the run's end, whichever comes first.
-const waitFramesOrEnd = async (page, n) => waitFor(page, f => braxomel.frame >= f || braxomel.ended,
-	(await page.evaluate(() => braxomel.frame)) + n);
 const viewer = page => page.evaluate(() => ({...braxomel.viewer}));
-const keysOf = text => text.trim().split('\n').filter(l => /^\d+ /.test(l)).map(l => l.split(' '));
 
 // The viewer's controls have drawn the state it reports.
 const waitForControls = page => waitFor(page, () => braxomel.viewer && braxomel.viewer.on &&
@@ -79,29 +71,6 @@ const pictures = page => page.evaluate(() => {
 	return {game: plain(braxomel.picture()), shown: plain(braxomel.shownPicture())};
 });
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
-
-function assertPngIsPicture(file, shown, what) {
-	const png = decodeIndexedPng(readFileSync(file));
-	assert.ok(Buffer.from(png.pixels).equals(Buffer.from(shown.pixels)), `${what}: the pixels differ`);
-	assert.ok(Buffer.from(png.palette).equals(Buffer.from(widenPalette(shown.palette))), `${what}: the palette differs`);
-}
-
-function assertSameDigests(want, got, what) {
-	const a = want.trim().split('\n'), b = got.trim().split('\n');
-	const differing = a.map((line, i) => i).filter(i => a[i] !== b[i]);
-	assert.equal(b.length, a.length, `${what}: ${b.length} frames in the page, ${a.length} natively`);
-	assert.equal(differing.length, 0, `${what}: ${differing.length} frames differ, the first: native "${a[differing[0]]}", page "${b[differing[0]]}"`);
-}
-
-// The first frames of a golden game, its keys up to keysUntil, then more
-// lines, ending at end.
-function cutScript(name, end, more = [], keysUntil = end) {
-	const lines = readFileSync(join(goldenDir, name), 'utf8').split('\n');
-	const kept = lines.filter(l => /^(clock|fps) /.test(l) || (/^\d+ /.test(l) && Number(l.split(' ')[0]) <= keysUntil));
-	const file = `cut-${end}-${more.length}-${name}`;
-	writeFileSync(join(work, file), kept.concat(more, `end ${end}`, '').join('\n'));
-	return file;
-}
 
 // A script natively, headless: its digests and the pictures of frames.
 async function nativeRun(script, frames = [], extra = []) {
@@ -220,7 +189,7 @@ test('a long seek back shows the picture it left, a slider moved meanwhile sends
 });
 
 test('take over after a seek back: the player\'s keys follow the script\'s, and the recording replays natively', async () => {
-	const script = cutScript('size3.txt', 1200);
+	const script = cutScript(suite, 'size3.txt', 1200);
 	const page = await openPage(`?script=${script}&digests=1`);
 	await waitForControls(page);
 	await page.click('#viewer-play');
@@ -397,7 +366,7 @@ test('reduced motion turns calm on, which the note says; the setting survives a 
 
 test('calm shows a flash gently, and the game\'s picture and digests stay the game\'s, paced or not', async () => {
 	// F in play, ten frames before the end: the flash under way.
-	const script = cutScript('size3.txt', 570, ['560 f'], 555);
+	const script = cutScript(suite, 'size3.txt', 570, ['560 f'], 555);
 	const want = await nativeRun(script, [570], ['--fps', '700']);
 	for (const query of [`?script=${script}&fps=700&digests=1`, `?script=${script}&fps=700&digests=1&fast=1`]) {
 		for (const calm of [false, true]) {

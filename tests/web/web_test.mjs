@@ -11,12 +11,12 @@ import {join} from 'node:path';
 import {test} from 'node:test';
 
 import {decodeIndexedPng, downloadsTo, pictureDigest, runNative, widenPalette} from './support.mjs';
-import {browserSuite} from './suite.mjs';
+import {browserSuite, assertPngIsPicture, assertSameDigests, cutScript, kLong, waitFor, waitForEnd,
+	waitForFrame} from './suite.mjs';
 
 const suite = browserSuite(import.meta.url);
 const {webDir, native, goldenDir, work, openPages, closePage} = suite;
 const kGolden = ['size0.txt', 'size1.txt', 'size2.txt', 'size3.txt', 'size4.txt', 'size5.txt'];
-const kLong = 300000;  // ms: a generous bound on any one wait, for a slow machine
 
 // A new tab on the page; its uncaught errors fail the test that opened it.
 async function openPage(query, viewport = {width: 1000, height: 760}) {
@@ -31,9 +31,6 @@ async function openPage(query, viewport = {width: 1000, height: 760}) {
 	return page;
 }
 
-const waitFor = (page, fn, arg) => page.waitForFunction(fn, {timeout: kLong, polling: 20}, arg);
-const waitForFrame = (page, frame) => waitFor(page, f => window.braxomel.frame >= f, frame);
-const waitForEnd = page => waitFor(page, () => window.braxomel.ended);
 const state = page => page.evaluate(() => ({frame: braxomel.frame, polls: braxomel.polls, ended: braxomel.ended,
 	status: braxomel.status, messages: braxomel.messages, title: document.title}));
 
@@ -61,32 +58,6 @@ function scriptKeys(text) {
 	const keys = lines.filter(l => /^\d+ /.test(l)).map(l => l.split(' '));
 	const end = lines.find(l => l.startsWith('end '));
 	return {frames: keys.map(k => Number(k[0])), names: keys.map(k => k[1]), end: end && Number(end.slice(4))};
-}
-
-// The first frames of a golden game, ending at `end`.
-function cutScript(name, end) {
-	const lines = readFileSync(join(goldenDir, name), 'utf8').split('\n');
-	const kept = lines.filter(l => /^(clock|fps) /.test(l) || (/^\d+ /.test(l) && Number(l.split(' ')[0]) <= end));
-	const file = `cut-${end}-${name}`;
-	writeFileSync(join(work, file), kept.concat(`end ${end}`, '').join('\n'));
-	return file;
-}
-
-function assertSameDigests(want, got, what) {
-	const a = want.trim().split('\n'), b = got.trim().split('\n');
-	const differing = a.map((line, i) => i).filter(i => a[i] !== b[i]);
-	assert.equal(b.length, a.length, `${what}: ${b.length} frames in the page, ${a.length} natively`);
-	assert.equal(differing.length, 0, `${what}: ${differing.length} frames differ, the first: native "${a[differing[0]]}", page "${b[differing[0]]}"`);
-}
-
-function assertPngIsPicture(file, shown, what) {
-	const png = decodeIndexedPng(readFileSync(file));
-	assert.equal(png.width, 320, what);
-	assert.equal(png.height, 200, what);
-	assert.ok(Buffer.from(png.pixels).equals(Buffer.from(shown.pixels)), `${what}: the pixels differ`);
-	assert.ok(Buffer.from(png.palette).equals(Buffer.from(widenPalette(shown.palette))), `${what}: the palette differs`);
-	// Pixels 5 wide to 6 tall: 6 a unit across to 5 down, the shape alone.
-	assert.deepEqual(png.shape, {across: 6, down: 5, unit: 0}, `${what}: the pixels' shape`);
 }
 
 // What `make web` leaves in the page's folder: what a browser loads, and
@@ -139,7 +110,7 @@ test('the golden games show the native picture at every frame, and end the same 
 });
 
 test('a run stops at its script\'s end N, paced or not, with the native picture of frame N', async () => {
-	const script = cutScript('size3.txt', 600);
+	const script = cutScript(suite, 'size3.txt', 600);
 	const shot = join(work, 'cut-600.png');
 	const args = ['--headless', '--script', join(work, script), '--clock', '5000.25', '--fps', '700', '--shot', `600:${shot}`];
 	assert.equal((await runNative(native, args)).status, 0);
@@ -245,7 +216,7 @@ test('typed keys reach the game as the window maps them, and "Save recording" ke
 });
 
 test('F12 downloads the picture as the indexed PNG of picture(), after the end too, and large when set', async () => {
-	const page = await openPage(`?script=${cutScript('size1.txt', 450)}&fast=1`);
+	const page = await openPage(`?script=${cutScript(suite, 'size1.txt', 450)}&fast=1`);
 	const downloads = suite.folder('f12');
 	await downloadsTo(page, downloads);
 	await waitForEnd(page);
@@ -257,7 +228,7 @@ test('F12 downloads the picture as the indexed PNG of picture(), after the end t
 	await closePage(page);
 
 	// The large setting: each pixel a block of 5 x 6, in square pixels.
-	const large = await openPage(`?script=${cutScript('size1.txt', 450)}&fast=1&large_screenshots=1`);
+	const large = await openPage(`?script=${cutScript(suite, 'size1.txt', 450)}&fast=1&large_screenshots=1`);
 	const bigDownloads = suite.folder('f12-large');
 	await downloadsTo(large, bigDownloads);
 	await waitForEnd(large);

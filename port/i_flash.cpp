@@ -283,7 +283,7 @@ bool I_FlashReportWritable(const std::string& path, std::string* error) {
 	return true;
 }
 
-bool I_WriteFlashReport(const std::string& path, const FlashReport& report, std::string* error) {
-	const std::string json = I_FlashJson(report);
+bool I_WriteFlashReport(const std::string& path, const FlashReport& made, std::string* error) {
+	const std::string json = I_FlashJson(made);
 	return I_WriteFileAtomically(path, json.data(), json.size(), error);
 }

@@ -19,7 +19,7 @@
 extern "C" {
 // vid_web.js
 int web_open(int paced, int squarePixels, int fps, const uint8_t* pixels, const DacEntry* palette,
-             const uint8_t* gamePixels, const DacEntry* gamePalette);
+             const uint8_t* gamePixels, const DacEntry* gamePalette, const uint8_t* gameIsShown);
 void web_close();
 void web_draw(const uint32_t* rgba);
 void web_show();
@@ -60,6 +60,7 @@ uint8_t shownPixels[kScreenW * kScreenH];
 DacEntry shownPalette[256];
 uint8_t gamePixels[kScreenW * kScreenH];
 DacEntry gamePalette[256];
+uint8_t gameIsShown = 1;  // the shown picture is the game's: the copy above is not kept
 PortView shownView;
 bool opened = false;
 double lastYield = 0, lastShown = 0, lastTurn = 0;
@@ -87,6 +88,8 @@ void Compose(const uint8_t* pixels, const DacEntry* palette, const PortView& vie
 void Keep(const uint8_t* pixels, const DacEntry* palette) {
 	std::memcpy(shownPixels, pixels, sizeof shownPixels);
 	std::memcpy(shownPalette, palette, sizeof shownPalette);
+	gameIsShown = pixels == I_Screen();
+	if (gameIsShown) return;
 	std::memcpy(gamePixels, I_Screen(), sizeof gamePixels);
 	std::memcpy(gamePalette, I_DacTable(), sizeof gamePalette);
 }
@@ -118,7 +121,7 @@ bool OpenPage(const VideoConfig& config, bool paced) {
 	lastTurn = emscripten_get_now();
 	opened = true;
 	const bool open = web_open(paced, config.squarePixels, I_FramesPerSecond(), shownPixels, shownPalette,
-	                           gamePixels, gamePalette);
+	                           gamePixels, gamePalette, &gameIsShown);
 	BindKeys(config.bindings);
 	return open;
 }

@@ -17,6 +17,7 @@ var WebDisplayLibrary = {
 		palette: 0,
 		gamePixels: 0,  // the game's own of it (not the calm presentation)
 		gamePalette: 0,
+		gameIsShown: 0,  // a byte: 1 when the shown picture is the game's, and the two above are not kept
 		saved: null,  // the last pictures, kept when the display closes
 		// The pictures a program before this one left on the page, set by the
 		// page before this one opens: a seek back's progress shows over them.
@@ -271,7 +272,8 @@ var WebDisplayLibrary = {
 			var read = function(pixels, palette) {
 				return {pixels: HEAPU8.slice(pixels, pixels + 64000), palette: HEAPU8.slice(palette, palette + 768)};
 			};
-			return {game: read(d.gamePixels, d.gamePalette), shown: read(d.pixels, d.palette)};
+			var shown = read(d.pixels, d.palette);
+			return {game: HEAPU8[d.gameIsShown] ? copy(shown) : read(d.gamePixels, d.gamePalette), shown: shown};
 		},
 
 		crcTable: null,
@@ -339,7 +341,7 @@ var WebDisplayLibrary = {
 	$WebDisplay__postset: "Module['WebDisplay'] = WebDisplay;",
 
 	web_open__deps: ['$WebDisplay', 'malloc', 'free'],
-	web_open: function(paced, squarePixels, fps, pixels, palette, gamePixels, gamePalette) {
+	web_open: function(paced, squarePixels, fps, pixels, palette, gamePixels, gamePalette, gameIsShown) {
 		var d = WebDisplay;
 		d.paced = !!paced;
 		d.fps = fps;
@@ -348,11 +350,13 @@ var WebDisplayLibrary = {
 		d.palette = palette;
 		d.gamePixels = gamePixels;
 		d.gamePalette = gamePalette;
+		d.gameIsShown = gameIsShown;
 		if (d.held) {
 			HEAPU8.set(d.held.shown.pixels, pixels);
 			HEAPU8.set(d.held.shown.palette, palette);
 			HEAPU8.set(d.held.game.pixels, gamePixels);
 			HEAPU8.set(d.held.game.palette, gamePalette);
+			HEAPU8[gameIsShown] = 0;
 			d.held = null;
 		}
 		d.keys = [];

@@ -46,7 +46,7 @@ void ShowProgress(bool last) {
 }
 
 bool Fail(const std::string& why, std::string* error) {
-	*error = "cannot write " + config.path + ": " + why;
+	*error = I_CannotWrite(config.path, why);
 	I_AbandonExport();
 	return false;
 }

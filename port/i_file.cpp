@@ -132,6 +132,14 @@ bool Publish(Temporary* temp, const std::string& prefixPath, const std::string& 
 
 }  // namespace
 
+std::string I_CannotWrite(const std::string& path, std::string_view why) {
+	std::string message = "cannot write ";
+	message += path;
+	message += ": ";
+	message += why;
+	return message;
+}
+
 bool I_WriteAll(int fd, const void* bytes, size_t size) {
 	const auto* data = static_cast<const char*>(bytes);
 	while (size > 0) {
@@ -171,11 +179,11 @@ bool I_OpenBeside(const std::string& path, BesideFile* file, std::string* error)
 	I_DiscardBeside(file);
 	std::string target, why;
 	if (!I_FollowLinks(path, &target, &why)) {
-		*error = "cannot write " + path + ": " + why;
+		*error = I_CannotWrite(path, why);
 		return false;
 	}
 	const auto fail = [&](const char* reason) {
-		*error = "cannot write " + target + ": " + reason;
+		*error = I_CannotWrite(target, reason);
 		I_DiscardBeside(file);
 		return false;
 	};
@@ -212,7 +220,7 @@ bool I_CommitBeside(BesideFile* file, std::string* error) {
 		file->temp.clear();
 		return true;
 	}
-	*error = "cannot write " + file->path + ": " + std::strerror(saved);
+	*error = I_CannotWrite(file->path, std::strerror(saved));
 	I_DiscardBeside(file);
 	return false;
 }
@@ -228,7 +236,7 @@ bool I_WriteFileAtomically(const std::string& path, const void* data, size_t siz
 	BesideFile file;
 	if (!I_OpenBeside(path, &file, error)) return false;
 	if (!I_WriteAll(file.fd, data, size)) {
-		*error = "cannot write " + file.path + ": " + std::strerror(errno);
+		*error = I_CannotWrite(file.path, std::strerror(errno));
 		I_DiscardBeside(&file);
 		return false;
 	}

@@ -2,6 +2,10 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
+
+// What every writer says of a file it could not write: "cannot write PATH: WHY".
+std::string I_CannotWrite(const std::string& path, std::string_view why);
 
 // Writes all the bytes to fd, going on after a short write; false with
 // errno set when the file refuses.

@@ -272,7 +272,7 @@ std::string I_FlashSummary(const FlashReport& r) {
 
 bool I_FlashReportWritable(const std::string& path, std::string* error) {
 	const auto fail = [&](const char* reason) {
-		*error = "cannot write " + path + ": " + reason;
+		*error = I_CannotWrite(path, reason);
 		return false;
 	};
 	struct stat existing {};

@@ -12,7 +12,7 @@
 namespace {
 
 bool Fail(LineFile* file, const std::string& reason, std::string* error) {
-	*error = "cannot write " + file->path + ": " + reason;
+	*error = I_CannotWrite(file->path, reason);
 	if (file->fd >= 0) close(file->fd);
 	file->fd = -1;
 	return false;

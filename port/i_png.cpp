@@ -8,7 +8,7 @@ bool I_WritePng(const std::string& path, const uint8_t* pixels, const DacEntry* 
                 std::string* error) {
 	std::vector<uint8_t> encoded;
 	if (!I_EncodePng(pixels, palette, size, &encoded, error)) {
-		*error = "cannot write " + path + ": " + *error;
+		*error = I_CannotWrite(path, *error);
 		return false;
 	}
 	return I_WriteFileAtomically(path, encoded.data(), encoded.size(), error);

@@ -227,13 +227,13 @@ bool I_WriteSetting(const std::string& path, const std::string& key, const std::
 	};
 	if (path.empty()) return fail("cannot write the settings: there is no settings file (no HOME)");
 	std::string why;
-	if (!ReadsBack(key, value, &why)) return fail("cannot write " + path + ": " + why);
+	if (!ReadsBack(key, value, &why)) return fail(I_CannotWrite(path, why));
 
 	// The folders first: where one is missing, so is the file, and a file
 	// in a folder's place is named as such.
 	std::string target;
-	if (!I_FollowLinks(path, &target, &why)) return fail("cannot write " + path + ": " + why);
-	if (!MakeFolders(target, &why)) return fail("cannot write " + target + ": " + why);
+	if (!I_FollowLinks(path, &target, &why)) return fail(I_CannotWrite(path, why));
+	if (!MakeFolders(target, &why)) return fail(I_CannotWrite(target, why));
 	std::string text;
 	switch (ReadText(target, &text, &why)) {
 	case ReadResult::kRead: break;
@@ -241,7 +241,7 @@ bool I_WriteSetting(const std::string& path, const std::string& key, const std::
 	case ReadResult::kFailed: return fail("cannot read " + target + ": " + why);
 	}
 	std::string updated;
-	if (!I_SettingInText(text, key, value, &updated, &why)) return fail("cannot write " + target + ": " + why);
+	if (!I_SettingInText(text, key, value, &updated, &why)) return fail(I_CannotWrite(target, why));
 	if (updated == text) return true;
 	std::string written;
 	if (!I_WriteFileAtomically(target, updated.data(), updated.size(), &written)) return fail(written);

@@ -11,17 +11,31 @@ var BraxomelStore = (function() {
 	var kDatabase = 'braxomel', kRecordings = 'recordings';
 	var kKeptGames = 20;
 
+	// What the browser kept under key (an object), or {} when it has none or
+	// cannot say, which is said.
+	function readKept(key, what, say) {
+		try {
+			return JSON.parse(localStorage.getItem(key) || '{}') || {};
+		} catch (e) {
+			say('braxomel: cannot read the kept ' + what + ': ' + e.message);
+			return {};
+		}
+	}
+
+	function writeKept(key, value, what, say) {
+		try {
+			localStorage.setItem(key, JSON.stringify(value));
+		} catch (e) {
+			say('braxomel: cannot keep the ' + what + ': ' + e.message);
+		}
+	}
+
 	// Settings by name, each with its default; what the browser kept wins
 	// over the default, and the address over both, for that visit only.
 	// A setting is a boolean; the store does not care what it means. Only
 	// what the player chose is kept: a default may follow the device.
 	function Settings(defaults, params, say) {
-		var kept = {};
-		try {
-			kept = JSON.parse(localStorage.getItem(kSettingsKey) || '{}') || {};
-		} catch (e) {
-			say('braxomel: cannot read the kept settings: ' + e.message);
-		}
+		var kept = readKept(kSettingsKey, 'settings', say);
 		var values = {}, chosen = {};
 		Object.keys(defaults).forEach(function(name) {
 			if (typeof kept[name] === typeof defaults[name]) chosen[name] = kept[name];
@@ -41,11 +55,7 @@ var BraxomelStore = (function() {
 			set: function(name, value) {
 				values[name] = chosen[name] = value;
 				delete visit[name];
-				try {
-					localStorage.setItem(kSettingsKey, JSON.stringify(chosen));
-				} catch (e) {
-					say('braxomel: cannot keep the settings: ' + e.message);
-				}
+				writeKept(kSettingsKey, chosen, 'settings', say);
 			},
 		};
 	}
@@ -53,12 +63,7 @@ var BraxomelStore = (function() {
 	// The keys panel's bindings: each control's names as a settings line
 	// gives them ("J, Keypad 4"), only for the controls the player changed.
 	function Keys(say) {
-		var kept = {};
-		try {
-			kept = JSON.parse(localStorage.getItem(kKeysKey) || '{}') || {};
-		} catch (e) {
-			say('braxomel: cannot read the kept keys: ' + e.message);
-		}
+		var kept = readKept(kKeysKey, 'keys', say);
 		var names = {};
 		Object.keys(kept).forEach(function(action) {
 			if (typeof kept[action] === 'string' && kept[action]) names[action] = kept[action];
@@ -69,11 +74,7 @@ var BraxomelStore = (function() {
 			set: function(action, value) {
 				if (value) names[action] = value;
 				else delete names[action];
-				try {
-					localStorage.setItem(kKeysKey, JSON.stringify(names));
-				} catch (e) {
-					say('braxomel: cannot keep the keys: ' + e.message);
-				}
+				writeKept(kKeysKey, names, 'keys', say);
 			},
 		};
 	}

@@ -76,9 +76,8 @@ bool I_OpenExport(const ExportConfig& newConfig, std::string* error) {
 	}
 	std::string why;
 	// A writer may open its file again by name (the MP4's index moved to its
-	// front): a nameless file has one through /proc.
-	const std::string name = file.temp.empty() ? "/proc/self/fd/" + std::to_string(file.fd) : file.temp;
-	if (!writer->open(config, file.fd, name, &why)) return Fail(why, error);
+	// front).
+	if (!writer->open(config, file.fd, I_BesideName(file), &why)) return Fail(why, error);
 	progress = config.progress && isatty(STDERR_FILENO);
 	started = Clock::now();
 	shownAt = started - kProgressEvery;

@@ -63,27 +63,23 @@ void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix) {
 	closedir(folder);
 }
 
-// The file being written, and its name once it has one.
-struct Temporary {
-	int fd = -1;
-	std::string name;  // empty while it has none
-};
+// The name an open file has through /proc.
+std::string SelfName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 #if defined(__linux__) && defined(O_TMPFILE)
 // A nameless file is named through /proc, which a bare container may lack.
-bool OpenNameless(const std::string& dir, Temporary* temp) {
+bool OpenNameless(const std::string& dir, BesideFile* file) {
 	static const bool canName = access("/proc/self/fd", X_OK) == 0;
-	if (canName) temp->fd = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-	return temp->fd >= 0;
+	if (canName) file->fd = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+	return file->fd >= 0;
 }
 
 // Gives the nameless file a name; false with errno (EEXIST: it is taken).
 bool Name(int fd, const std::string& name) {
-	const std::string self = "/proc/self/fd/" + std::to_string(fd);
-	return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+	return linkat(AT_FDCWD, SelfName(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 #else
-bool OpenNameless(const std::string&, Temporary*) { return false; }
+bool OpenNameless(const std::string&, BesideFile*) { return false; }
 
 bool Name(int, const std::string&) {
 	errno = ENOSYS;
@@ -101,33 +97,33 @@ std::string RandomSuffix() {
 
 // A file without a name where the file system allows one, else a named
 // temporary.
-bool OpenTemporary(const std::string& dir, const std::string& prefix, Temporary* temp) {
-	if (OpenNameless(dir, temp)) return true;
+bool OpenTemporary(const std::string& dir, const std::string& prefix, BesideFile* file) {
+	if (OpenNameless(dir, file)) return true;
 	const std::string pattern = dir + prefix + "XXXXXX";
 	std::vector<char> name(pattern.begin(), pattern.end());
 	name.push_back('\0');
-	temp->fd = mkostemp(name.data(), O_CLOEXEC);
-	if (temp->fd < 0) return false;
-	temp->name = name.data();
+	file->fd = mkostemp(name.data(), O_CLOEXEC);
+	if (file->fd < 0) return false;
+	file->temp = name.data();
 	return true;
 }
 
 // Puts the whole file at target. A nameless one goes straight there when
 // the target is new; over an old file it is named beside it first, because
 // only a rename replaces a file in one step.
-bool Publish(Temporary* temp, const std::string& prefixPath, const std::string& target) {
-	if (temp->name.empty()) {
-		if (Name(temp->fd, target)) return true;
+bool Publish(BesideFile* file) {
+	if (file->temp.empty()) {
+		if (Name(file->fd, file->path)) return true;
 		if (errno != EEXIST) return false;
-		for (int attempt = 0; temp->name.empty(); attempt++) {
-			const std::string name = prefixPath + RandomSuffix();
-			if (Name(temp->fd, name))
-				temp->name = name;
+		for (int attempt = 0; file->temp.empty(); attempt++) {
+			const std::string name = file->prefix + RandomSuffix();
+			if (Name(file->fd, name))
+				file->temp = name;
 			else if (errno != EEXIST || attempt == 100)
 				return false;
 		}
 	}
-	return rename(temp->name.c_str(), target.c_str()) == 0;
+	return rename(file->temp.c_str(), file->path.c_str()) == 0;
 }
 
 }  // namespace
@@ -198,21 +194,20 @@ bool I_OpenBeside(const std::string& path, BesideFile* file, std::string* error)
 	const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
 	const std::string prefix = TempPrefix(dir, target.substr(dir.size()));
 	RemoveStaleTemporaries(dir, prefix);
-	Temporary temp;
-	if (!OpenTemporary(dir, prefix, &temp)) return fail(std::strerror(errno));
 	file->path = target;
 	file->prefix = dir + prefix;
-	file->temp = temp.name;
-	file->fd = temp.fd;
+	if (!OpenTemporary(dir, prefix, file)) return fail(std::strerror(errno));
 	if (fchmod(file->fd, mode) != 0) return fail(std::strerror(errno));
 	return true;
 }
 
+std::string I_BesideName(const BesideFile& file) {
+	return file.temp.empty() ? SelfName(file.fd) : file.temp;
+}
+
 bool I_CommitBeside(BesideFile* file, std::string* error) {
-	Temporary temp{file->fd, file->temp};
-	const bool placed = fsync(file->fd) == 0 && Publish(&temp, file->prefix, file->path);
+	const bool placed = fsync(file->fd) == 0 && Publish(file);
 	const int saved = errno;
-	file->temp = temp.name;
 	// Nothing is left to report here: fsync has put all of it on the disk.
 	close(file->fd);
 	file->fd = -1;

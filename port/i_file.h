@@ -26,6 +26,9 @@ struct BesideFile {
 	std::string temp;    // the temporary's name; empty while it has none
 	int fd = -1;         // where the bytes go meanwhile
 };
+// A name the temporary can be opened by again while it is written: a
+// nameless one's through /proc.
+std::string I_BesideName(const BesideFile& file);
 // Makes the temporary file. False with "cannot write PATH: reason".
 bool I_OpenBeside(const std::string& path, BesideFile* file, std::string* error);
 // Puts the bytes on the disk and the file in place. On failure nothing is

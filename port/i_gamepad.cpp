@@ -7,10 +7,14 @@
 
 namespace {
 
-// The four directions, each held by its d-pad button or by the stick.
-enum Direction { kUp, kDown, kLeft, kRight, kDirections, kNoDirection = kDirections };
+// The four directions (the first controls: VID_IsDirection), each held by
+// its d-pad button or by the stick.
+constexpr int kDirections = 4;
+constexpr int kNoDirection = -1;
+static_assert(static_cast<int>(Control::Down) == kDirections - 1, "the directions are the first controls");
 
-constexpr KeyCode kDirectionKeys[kDirections] = {{0, Scan::Up}, {0, Scan::Down}, {0, Scan::Left}, {0, Scan::Right}};
+int DirectionOf(Control control) { return static_cast<int>(control); }
+KeyCode DirectionKey(int direction) { return *VID_ControlKey(static_cast<Control>(direction)); }
 
 struct Held {
 	bool pad = false;    // by the d-pad
@@ -36,15 +40,6 @@ std::map<int32_t, Pad> pads;
 // What each of the pad's buttons does, by the bindings.
 std::map<PadControl, Control> buttons;
 
-int DirectionOf(Control control) {
-	switch (control) {
-	case Control::Up: return kUp;
-	case Control::Down: return kDown;
-	case Control::Left: return kLeft;
-	default: return kRight;
-	}
-}
-
 // The stick along one axis, value towards the direction: beyond the dead
 // zone it takes hold, and it lets go only back within kStickLetGo.
 bool StickHolds(bool holding, int value) { return value > (holding ? kStickLetGo : kStickDeadZone); }
@@ -57,7 +52,7 @@ void Hold(Pad& pad, int direction, bool Held::*source, bool down, std::vector<Ke
 	held.*source = down;
 	if (before == held.Any()) return;
 	if (held.Any()) {
-		if (keys) keys->push_back(kDirectionKeys[direction]);
+		if (keys) keys->push_back(DirectionKey(direction));
 		pad.repeating = direction;
 		pad.since = frame;
 		pad.next = 0;
@@ -69,17 +64,18 @@ void Hold(Pad& pad, int direction, bool Held::*source, bool down, std::vector<Ke
 void Take(const PadEvent& event, std::vector<KeyCode>* keys, bool* pause) {
 	Pad& pad = pads[event.pad];
 	const bool down = event.value != 0;
-	const auto stick = [&](Direction d, int towards) {
+	const auto stick = [&](Control direction, int towards) {
+		const int d = DirectionOf(direction);
 		Hold(pad, d, &Held::stick, StickHolds(pad.held[d].stick, towards), keys);
 	};
 	switch (event.control) {
 	case PadControl::StickX:
-		stick(kLeft, -event.value);
-		stick(kRight, event.value);
+		stick(Control::Left, -event.value);
+		stick(Control::Right, event.value);
 		break;
 	case PadControl::StickY:
-		stick(kUp, -event.value);
-		stick(kDown, event.value);
+		stick(Control::Up, -event.value);
+		stick(Control::Down, event.value);
 		break;
 	case PadControl::Removed: pads.erase(event.pad); break;
 	default: {
@@ -113,7 +109,7 @@ void Repeat(Pad& pad, std::vector<KeyCode>* keys) {
 	if (pad.repeating == kNoDirection || repeat.rate <= 0) return;
 	const int64_t held = frame - pad.since;
 	if (held < RepeatFrame(pad.next)) return;
-	keys->push_back(kDirectionKeys[pad.repeating]);
+	keys->push_back(DirectionKey(pad.repeating));
 	while (RepeatFrame(pad.next) <= held) pad.next++;
 }
 

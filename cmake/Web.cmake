@@ -11,7 +11,7 @@
 #
 # Included before the parts, for the compiler's settings; the parts choose
 # the page's display (display/web) and the browser's pictures
-# (port/i_png_web.cpp) under Emscripten, and braxomel_page() then gives the
+# (port/pictures/i_png_web.cpp) under Emscripten, and braxomel_page() then gives the
 # program the page's link settings and files.
 
 set(BRAXOMEL_WEB_DIR ${CMAKE_BINARY_DIR}/web CACHE PATH "Where the page's files go")

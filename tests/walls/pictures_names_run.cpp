@@ -1,0 +1,2 @@
+// Pictures are written without a run.
+#include "i_system.h"

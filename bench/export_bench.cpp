@@ -48,7 +48,7 @@ void BM_Export(benchmark::State& state, const char* extension) {
 	ExportFormat format{};
 	I_ExportFormatOf(path, &format);
 	int width = 0, height = 0;
-	I_DefaultExportSize(format, &width, &height);
+	I_DefaultExportSize(format, ExportQuality::Share, &width, &height);
 	for (auto _ : state) {
 		std::string error;
 		bool ok = I_OpenExport({path, format, width, height, kFps, {}, false}, &error);

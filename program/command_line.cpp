@@ -158,15 +158,19 @@ bool SettleExport(CommandLine* out, std::string* error) {
 	if (!out->machine.exportRequest) return true;
 	ExportRequest& request = *out->machine.exportRequest;
 	std::string why;
-	if (request.path.empty()) *error = "--export-size, --from and --to need --export";
+	if (request.path.empty()) *error = "--export-size, --export-quality, --from, --to and --last need --export";
 	else if (!I_ExportFormatOf(request.path, &request.format))
 		*error = "bad value for --export: " + I_Quoted(request.path) + " does not end in .avi, .mkv, .mp4, .webm or .gif";
 	else if (!out->scriptPath) *error = "--export needs --script: the run it exports";
 	else if (request.to && *request.to < request.from) *error = "--to comes before --from";
+	else if (request.last && request.from != 1) *error = "--last and --from are two starts: give one";
 	else if (request.width && !I_CheckExportSize(request.format, request.width, request.height, &why))
 		*error = "bad value for --export-size: " + why;
+	else if (request.quality != ExportQuality::Share && !I_IsSharingFormat(request.format))
+		*error = "--export-quality is an .mp4's or a .webm's";
+	else if (request.halfRate && request.format != ExportFormat::Gif) *error = "--export-half-rate is a GIF's";
 	else {
-		if (!request.width) I_DefaultExportSize(request.format, &request.width, &request.height);
+		if (!request.width) I_DefaultExportSize(request.format, request.quality, &request.width, &request.height);
 		return true;
 	}
 	return false;

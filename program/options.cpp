@@ -238,10 +238,20 @@ const Option kOptions[] = {
 	     Exporting(line).path = v.text;
 	     return true;
      }},
+    {.name = "--export-quality",
+     .form = Form::kText,
+     .value = "Q",
+     .help = "an .mp4's or a .webm's quality: share (960x720, 30 s within 8 MB) or high (1600x1200, near "
+             "lossless); default share",
+     .take = [](V v, L line, W why) {
+	     if (I_ExportQualityNamed(v.text, &Exporting(line).quality)) return true;
+	     *why = I_Quoted(v.text) + " is not share or high";
+	     return false;
+     }},
     {.name = "--export-size",
      .form = Form::kText,
      .value = "WxH",
-     .help = "its size (default 1600x1200; the archive 320x200; a GIF 320x200, 640x400 or 960x600)",
+     .help = "its size (by default the quality's; the archive 320x200; a GIF 320x200, 640x400 or 960x600)",
      .take = [](V v, L line, W why) {
 	     ExportRequest& request = Exporting(line);
 	     return I_ReadExportSize(std::string(v.text), &request.width, &request.height, why);
@@ -260,6 +270,17 @@ const Option kOptions[] = {
      .high = kMaxFrame,
      .help = "export up to frame G, where the run ends",
      .take = [](V v, L line, W) { return Set(&Exporting(line).to, v.number); }},
+    {.name = "--last",
+     .form = Form::kNumber,
+     .value = "S",
+     .low = 1,
+     .high = kMaxFrame,
+     .help = "export the last S seconds of the run, up to --to if given (the whole run when shorter)",
+     .take = [](V v, L line, W) { return Set(&Exporting(line).last, v.number); }},
+    {.name = "--export-half-rate",
+     .form = Form::kFlag,
+     .help = "a GIF of every second frame, each shown for both: about half the size",
+     .take = [](V, L line, W) { return Set(&Exporting(line).halfRate, true); }},
     // A scale of 100 is past any screen, so nothing larger needs reading.
     {.name = "--scale",
      .setting = kSettingScale,

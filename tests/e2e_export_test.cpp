@@ -3,6 +3,7 @@
 // GIF are what ffprobe and the file's own blocks say they should be, and
 // every way an export can fail leaves nothing behind.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -50,6 +52,11 @@ TEST(ArchiveExport, DecodesToExactlyThePicturesAndPalettesOfEveryFrame) {
 	    {"game.avi", {}, 1, 1948},
 	    {"game.mkv", {}, 1, 1948},
 	    {"part.mkv", {"--from", "500", "--to", "700"}, 500, 700},
+	    // The game's last frame is 1948: its program ended before the
+	    // script's end, boundary 1949.
+	    {"last.mkv", {"--last", "30"}, 899, 1948},
+	    {"longer.mkv", {"--last", "100"}, 1, 1948},
+	    {"before.mkv", {"--last", "2", "--to", "500"}, 431, 500},
 	};
 	for (const auto& c : cases) {
 		const std::string video = dir + "/" + c.name, digests = dir + "/" + c.name + ".txt";
@@ -109,8 +116,10 @@ TEST(ShareExport, ProbesAsAConstantRateVideoOfTheGameTimeInTallPixels) {
 		int width, height;
 		const char* aspect;
 	} cases[] = {
-	    {"play.mp4", "h264", {}, 1600, 1200, "4:3"},
-	    {"play.webm", "vp9", {}, 1600, 1200, "4:3"},
+	    {"play.mp4", "h264", {}, 960, 720, "4:3"},
+	    {"play.webm", "vp9", {}, 960, 720, "4:3"},
+	    {"high.mp4", "h264", {"--export-quality", "high"}, 1600, 1200, "4:3"},
+	    {"high.webm", "vp9", {"--export-quality", "high"}, 1600, 1200, "4:3"},
 	    {"small.mp4", "h264", {"--export-size", "640x480"}, 640, 480, "4:3"},
 	    {"wide.webm", "vp9", {"--export-size", "1280x720"}, 1280, 720, "16:9"},
 	};
@@ -173,6 +182,128 @@ TEST(GifExport, ProbesAsTheRecordedPictureWithDelaysThatAddUpToTheGameTime) {
 		EXPECT_EQ(sum, c.hundredths) << c.name;
 		EXPECT_EQ(file.loops, 0) << "loops forever";
 	}
+}
+
+// The sharing default's promise, on the hardest play there is (the palette
+// drifting its fastest, the well scrolling and wobbling): its last 30 s fit
+// in 8 MB in either format, and the WebM is at least as good as the MP4 in
+// no more bytes.
+TEST(ShareExport, ThirtySecondsOfTheBusiestPlayFitInEightMegabytesAndTheWebMIsAtLeastAsGood) {
+	const std::string dir = TempDir("share_busy");
+	const std::string hostile = std::string(BRAXOMEL_SOURCE_DIR) + "/tests/clips/hostile.txt";
+	const auto command = [&](const std::string& name) {
+		return ProgramCommand({"--no-config", "--script", hostile, "--export", dir + "/" + name, "--last", "30"});
+	};
+	// The two encoders at once: each takes what cores it can use.
+	const pid_t mp4 = StartCommand(command("busy.mp4"), "/dev/null", dir + "/mp4.err");
+	const pid_t webm = StartCommand(command("busy.webm"), "/dev/null", dir + "/webm.err");
+	std::string err;
+	ASSERT_EQ(RunCommand(command("busy.mkv"), &err), kExitDone) << err;
+	ASSERT_EQ(WaitCommand(mp4), kExitDone) << ReadFileText(dir + "/mp4.err");
+	ASSERT_EQ(WaitCommand(webm), kExitDone) << ReadFileText(dir + "/webm.err");
+	std::map<std::string, double> psnr, bytes;
+	for (const char* name : {"busy.mp4", "busy.webm"}) {
+		const std::string video = dir + "/" + name;
+		const auto probed = Probe(video, &err);
+		ASSERT_FALSE(probed.empty()) << err;
+		EXPECT_EQ(probed.at("width") + "x" + probed.at("height"), "960x720") << name;
+		EXPECT_EQ(probed.at("display_aspect_ratio"), "4:3") << name;
+		EXPECT_EQ(probed.at("nb_read_frames"), "1050") << name;
+		EXPECT_NEAR(Number(probed.at("duration")), 30.0, 0.03) << name;
+		bytes[name] = static_cast<double>(std::filesystem::file_size(video));
+		psnr[name] = SharePsnr(dir + "/busy.mkv", video, &err);
+		ASSERT_GT(psnr[name], 0) << err;
+		EXPECT_LE(bytes[name], 8e6) << name;
+		std::printf("%s: %.2f MB, luma PSNR %.2f dB\n", name, bytes[name] / 1e6, psnr[name]);
+	}
+	EXPECT_GE(psnr["busy.webm"], psnr["busy.mp4"]);
+	EXPECT_LE(bytes["busy.webm"], bytes["busy.mp4"]);
+}
+
+// ---- The progress line ----------------------------------------------------
+
+// What the program writes to its terminal, standard error included.
+std::string OnTerminal(const std::vector<std::string>& args, int* status) {
+	int terminal = -1;
+	const std::vector<std::string> command = ProgramCommand(args);
+	const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+	if (pid == 0) {
+		std::vector<char*> argv;
+		for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+		argv.push_back(nullptr);
+		execvp(argv[0], argv.data());
+		_exit(127);
+	}
+	std::string text;
+	char buffer[4096];
+	for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(got));
+	close(terminal);
+	int wait = 0;
+	waitpid(pid, &wait, 0);
+	*status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+	return text;
+}
+
+// The frames of each progress line, "frame K of N".
+std::vector<std::pair<int64_t, int64_t>> ProgressFrames(const std::string& text) {
+	std::vector<std::pair<int64_t, int64_t>> frames;
+	for (size_t at = text.find("frame "); at != std::string::npos; at = text.find("frame ", at + 1)) {
+		long long done = 0, total = 0;
+		if (std::sscanf(text.c_str() + at, "frame %lld of %lld", &done, &total) == 2) frames.push_back({done, total});
+	}
+	return frames;
+}
+
+// On a terminal the progress counts from frame 1 to the last, against the
+// frames the range will have: for a game that ends by itself before the
+// script's end, and for a script stopped at its end.
+TEST(ExportProgressLine, CountsFromTheFirstFrameToTheLastOfAsManyAsThereAre) {
+	const std::string dir = TempDir("export_progress");
+	const std::string stopped = dir + "/stopped.txt";
+	std::ofstream(stopped) << "0 Enter\nend 50\n";
+	const struct {
+		std::string script;
+		std::vector<std::string> range;
+		int64_t frames;
+	} cases[] = {
+	    {kGame, {"--last", "5"}, 175},
+	    {kGame, {"--from", "1900"}, 49},
+	    {stopped, {}, 49},
+	    {stopped, {"--to", "50"}, 50},
+	};
+	for (const auto& c : cases) {
+		std::vector<std::string> args{"--no-config", "--script", c.script, "--export", dir + "/a.gif"};
+		args.insert(args.end(), c.range.begin(), c.range.end());
+		int status = -1;
+		const std::string text = OnTerminal(args, &status);
+		EXPECT_EQ(status, kExitDone) << text;
+		const auto frames = ProgressFrames(text);
+		ASSERT_GE(frames.size(), 2u) << text;
+		EXPECT_EQ(frames.front(), std::make_pair(int64_t{1}, c.frames)) << text;
+		EXPECT_EQ(frames.back(), std::make_pair(c.frames, c.frames)) << text;
+		for (const auto& [done, total] : frames) EXPECT_EQ(total, c.frames) << text;
+		EXPECT_EQ(ReadGif(dir + "/a.gif").delays.size(), size_t(c.frames));
+	}
+}
+
+// ---- Links ----------------------------------------------------------------
+
+// A link carries the recording itself: its export is the file's, byte for
+// byte.
+TEST(LinkExport, ALinksRecordingExportsAsTheFileDoes) {
+	const std::string dir = TempDir("export_link");
+	std::string link, err;
+	ASSERT_EQ(RunProgram({"--link", kGame}, &err, &link), kExitDone) << err;
+	while (!link.empty() && link.back() == '\n') link.pop_back();
+	ASSERT_NE(link.find("#r="), std::string::npos) << link;
+	for (const std::string& script : {kGame, link}) {
+		const std::string name = dir + (script == kGame ? "/file.gif" : "/link.gif");
+		ASSERT_EQ(RunProgram({"--no-config", "--script", script, "--export", name, "--last", "3"}, &err), kExitDone)
+		    << err;
+	}
+	const std::string made = ReadFileText(dir + "/file.gif");
+	EXPECT_EQ(ReadGif(dir + "/file.gif").delays.size(), 105u);
+	EXPECT_TRUE(made == ReadFileText(dir + "/link.gif")) << "the link's GIF differs from the file's";
 }
 
 // ---- Failures -------------------------------------------------------------
@@ -257,7 +388,14 @@ TEST(ExportFailures, ARangeTheRunNeverReachesLeavesNothing) {
 		EXPECT_EQ(RunProgram(args, &err), kExitFailed);
 		EXPECT_TRUE(Contains(err, c.message)) << err;
 	}
-	EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"keys.txt"});
+	// A script with no end, and no --to or frame limit: nothing to count back from.
+	const std::string endless = dir + "/endless.txt";
+	std::ofstream(endless) << "0 Enter\n";
+	std::string message;
+	EXPECT_EQ(RunProgram({"--no-config", "--script", endless, "--export", dir + "/a.avi", "--last", "5"}, &message),
+	          kExitFailed);
+	EXPECT_TRUE(Contains(message, "export " + dir + "/a.avi: --last needs a run whose end is known")) << message;
+	EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"endless.txt", "keys.txt"}));
 	// The run's last frame as --to is no problem.
 	std::string err;
 	EXPECT_EQ(RunProgram({"--no-config", "--script", script, "--export", dir + "/a.avi", "--to", "50"}, &err), kExitDone)

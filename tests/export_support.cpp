@@ -10,7 +10,10 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <cmath>
+
 #include "i_digest.h"
+#include "i_export_picture.h"
 #include "test_support.h"
 
 namespace {
@@ -195,4 +198,50 @@ GifFile ReadGif(const std::string& path) {
 double Luma709(uint32_t rgb) {
 	const double r = rgb >> 16 & 255, g = rgb >> 8 & 255, b = rgb & 255;
 	return 16 + 219 * (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+}
+
+double SharePsnr(const std::string& archive, const std::string& video, std::string* error) {
+	struct Picture {
+		std::vector<uint8_t> pixels;
+		DacEntry palette[256];
+	};
+	std::vector<Picture> pictures;
+	DecodedVideo decoded;
+	if (!DecodeVideo(archive, &decoded, error, [&](int64_t, const DecodedFrame& frame) {
+		    Picture& p = pictures.emplace_back();
+		    p.pixels = frame.pixels;
+		    for (int i = 0; i < 256; i++) {
+			    const uint32_t c = frame.colours[size_t(i)];
+			    p.palette[i] = {static_cast<uint8_t>(c >> 18 & 63), static_cast<uint8_t>(c >> 10 & 63),
+			                    static_cast<uint8_t>(c >> 2 & 63)};
+		    }
+	    }))
+		return 0;
+	std::vector<uint8_t> shown;
+	double squares = 0;
+	int64_t samples = 0, compared = 0;
+	decoded = {};
+	if (!DecodeVideo(video, &decoded, error, [&](int64_t i, const DecodedFrame& frame) {
+		    if (i >= int64_t(pictures.size())) return;
+		    const int pitch = frame.width * 4;
+		    if (shown.empty()) {
+			    shown.resize(size_t(pitch) * size_t(frame.height));
+			    I_LayOutSharePicture(frame.width, frame.height, PictureBytes::Bgra, shown.data(), pitch);
+		    }
+		    I_DrawSharePicture(pictures[size_t(i)].pixels.data(), pictures[size_t(i)].palette, shown.data(), pitch);
+		    const auto* colours = reinterpret_cast<const uint32_t*>(shown.data());
+		    for (size_t k = 0; k < frame.pixels.size(); k++) {
+			    const double off = Luma709(colours[k]) - frame.pixels[k];
+			    squares += off * off;
+		    }
+		    samples += int64_t(frame.pixels.size());
+		    compared++;
+	    }))
+		return 0;
+	if (compared != int64_t(pictures.size()) || decoded.frames != compared) {
+		*error = video + " has " + std::to_string(decoded.frames) + " frames, " + archive + " " +
+		         std::to_string(pictures.size());
+		return 0;
+	}
+	return 10 * std::log10(255.0 * 255.0 / (squares / double(samples)));
 }

@@ -57,3 +57,9 @@ GifFile ReadGif(const std::string& path);
 
 // The BT.709 luma (limited range) of an 8-bit colour, as yuv420p holds it.
 double Luma709(uint32_t rgb);
+
+// The luma PSNR of a video for sharing against the exact pictures it was
+// made from: an archive of the same frames, drawn as the export draws them.
+// 0 with the reason when either cannot be read or their frames differ in
+// number.
+double SharePsnr(const std::string& archive, const std::string& video, std::string* error);

@@ -8,6 +8,7 @@
 
 #include "export_support.h"
 #include "i_export.h"
+#include "i_export_picture.h"
 #include "command_line.h"
 #include "test_support.h"
 
@@ -21,20 +22,35 @@ struct OptionCase {
 	int width, height;
 	int64_t from;
 	std::optional<int64_t> to;
+	ExportQuality quality = ExportQuality::Share;
+	std::optional<int64_t> last = {};
+	bool halfRate = false;
 };
 
 TEST(ExportOptions, TheFormatComesFromTheExtensionAndTheSizeFromItsDefaultOrTheOption) {
 	const OptionCase cases[] = {
 	    {{"--export", "a.avi"}, ExportFormat::Avi, 320, 200, 1, {}},
 	    {{"--export", "dir.x/A.MKV"}, ExportFormat::Matroska, 320, 200, 1, {}},
-	    {{"--export=a.mp4"}, ExportFormat::Mp4, 1600, 1200, 1, {}},
+	    {{"--export=a.mp4"}, ExportFormat::Mp4, 960, 720, 1, {}},
+	    {{"--export", "a.webm"}, ExportFormat::WebM, 960, 720, 1, {}},
+	    {{"--export", "a.webm", "--export-quality", "high"}, ExportFormat::WebM, 1600, 1200, 1, {},
+	     ExportQuality::High},
+	    {{"--export-quality=high", "--export", "a.mp4"}, ExportFormat::Mp4, 1600, 1200, 1, {}, ExportQuality::High},
+	    {{"--export", "a.mp4", "--export-quality", "share"}, ExportFormat::Mp4, 960, 720, 1, {}},
 	    {{"--export", "a.webm", "--export-size", "1280x960"}, ExportFormat::WebM, 1280, 960, 1, {}},
+	    {{"--export", "a.mp4", "--export-size", "640x480", "--export-quality", "high"}, ExportFormat::Mp4, 640, 480,
+	     1, {}, ExportQuality::High},
 	    {{"--export-size", "1920\xC3\x97" "1080", "--export", "a.mp4"}, ExportFormat::Mp4, 1920, 1080, 1, {}},
 	    {{"--export", "a.gif"}, ExportFormat::Gif, 320, 200, 1, {}},
 	    {{"--export", "a.gif", "--export-size", "960X600"}, ExportFormat::Gif, 960, 600, 1, {}},
+	    {{"--export", "a.gif", "--export-half-rate"}, ExportFormat::Gif, 320, 200, 1, {}, ExportQuality::Share, {},
+	     true},
 	    {{"--export", "a.avi", "--export-size", "320x200", "--from", "10", "--to", "10"}, ExportFormat::Avi, 320,
 	     200, 10, 10},
 	    {{"--to", "99", "--export", "a.gif"}, ExportFormat::Gif, 320, 200, 1, 99},
+	    {{"--export", "a.webm", "--last", "30"}, ExportFormat::WebM, 960, 720, 1, {}, ExportQuality::Share, 30},
+	    {{"--last", "5", "--to", "700", "--export", "a.gif"}, ExportFormat::Gif, 320, 200, 1, 700,
+	     ExportQuality::Share, 5},
 	};
 	for (const OptionCase& c : cases) {
 		std::vector<std::string> args{"--script", "keys.txt"};
@@ -49,6 +65,9 @@ TEST(ExportOptions, TheFormatComesFromTheExtensionAndTheSizeFromItsDefaultOrTheO
 		EXPECT_EQ(r.height, c.height) << c.args[1];
 		EXPECT_EQ(r.from, c.from);
 		EXPECT_EQ(r.to, c.to);
+		EXPECT_EQ(r.quality, c.quality) << c.args[1];
+		EXPECT_EQ(r.last, c.last) << c.args[1];
+		EXPECT_EQ(r.halfRate, c.halfRate) << c.args[1];
 		EXPECT_TRUE(line.machine.headless) << "an export runs headless";
 	}
 }
@@ -75,8 +94,17 @@ TEST(ExportOptions, BadFormatsSizesAndRangesAreRefused) {
 	    {{"--export", "a.gif", "--export-size", "1280x800"}, "a GIF is 320x200, 640x400 or 960x600"},
 	    {{"--export", "a.gif", "--from", "0"}, "bad value for --from: 0 is out of range"},
 	    {{"--export", "a.gif", "--from", "20", "--to", "19"}, "--to comes before --from"},
-	    {{"--export-size", "640x400"}, "--export-size, --from and --to need --export"},
+	    {{"--export", "a.mp4", "--export-quality", "best"}, "bad value for --export-quality: \"best\" is not share or high"},
+	    {{"--export", "a.mp4", "--export-quality", "High"}, "is not share or high"},
+	    {{"--export", "a.gif", "--export-quality", "high"}, "--export-quality is an .mp4's or a .webm's"},
+	    {{"--export", "a.mkv", "--export-quality", "high"}, "--export-quality is an .mp4's or a .webm's"},
+	    {{"--export", "a.mp4", "--export-half-rate"}, "--export-half-rate is a GIF's"},
+	    {{"--export", "a.webm", "--last", "0"}, "bad value for --last: 0 is out of range"},
+	    {{"--export", "a.webm", "--last", "30", "--from", "50"}, "--last and --from are two starts: give one"},
+	    {{"--export-size", "640x400"}, "--export-size, --export-quality, --from, --to and --last need --export"},
 	    {{"--to", "5"}, "need --export"},
+	    {{"--last", "5"}, "need --export"},
+	    {{"--export-half-rate"}, "need --export"},
 	};
 	for (const auto& c : cases) {
 		std::vector<std::string> args{"--script", "keys.txt"};
@@ -90,6 +118,60 @@ TEST(ExportOptions, BadFormatsSizesAndRangesAreRefused) {
 	std::string error;
 	EXPECT_FALSE(ParseCommandLine({"--export", "a.mp4"}, &line, &error));
 	EXPECT_EQ(error, "--export needs --script: the run it exports");
+}
+
+// ---- The quality settings -------------------------------------------------
+
+// The level in a browser's codec string is the smallest that holds the
+// picture at the rate: too low a level and the encoder refuses the clip.
+TEST(ExportQualitySettings, TheBrowsersCodecStringNamesTheLevelThePictureAndRateNeed) {
+	const struct {
+		ExportFormat format;
+		int width, height, fps;
+		const char* codec;
+	} cases[] = {
+	    {ExportFormat::Mp4, 960, 720, 35, "avc1.64001F"},     // 3.1
+	    {ExportFormat::Mp4, 960, 720, 60, "avc1.640020"},     // 3.2: 162000 macroblocks a second
+	    {ExportFormat::Mp4, 1600, 1200, 35, "avc1.64002A"},   // 4.2: 262500 is past 4.1's 245760
+	    {ExportFormat::Mp4, 320, 240, 35, "avc1.64000D"},     // 1.3
+	    {ExportFormat::Mp4, 7680, 4320, 1000, "avc1.64003E"}, // past every level: the last
+	    {ExportFormat::WebM, 960, 720, 35, "vp09.00.31.08"},
+	    {ExportFormat::WebM, 960, 720, 60, "vp09.00.40.08"},
+	    {ExportFormat::WebM, 1600, 1200, 35, "vp09.00.40.08"},
+	    {ExportFormat::WebM, 320, 240, 35, "vp09.00.20.08"},  // 76800 samples: past 1.1's 73728
+	    {ExportFormat::WebM, 7680, 4320, 1000, "vp09.00.62.08"},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(I_WebCodecString(c.format, c.width, c.height, c.fps), c.codec)
+		    << c.width << "x" << c.height << " at " << c.fps;
+}
+
+// The page's encoder reads the same table as FFmpeg's: each format and
+// quality once, with its size, cap and quality.
+TEST(ExportQualitySettings, ThePageGetsEveryFormatAndQualityAtItsRate) {
+	const std::string json = I_ClipSettingsJson(50);
+	EXPECT_EQ(json.rfind("{\"fps\":50,\"keyFrameInterval\":250,\"clips\":[{", 0), 0u) << json;
+	for (const ExportFormat format : {ExportFormat::Mp4, ExportFormat::WebM})
+		for (const ExportQuality quality : {ExportQuality::Share, ExportQuality::High}) {
+			const ShareSettings& s = I_ShareSettings(format, quality);
+			EXPECT_EQ(s.format, format);
+			EXPECT_EQ(s.quality, quality);
+			const std::string clip = std::string("{\"format\":\"") + (format == ExportFormat::Mp4 ? "mp4" : "webm") +
+			                         "\",\"quality\":\"" + I_ExportQualityName(quality) + "\",\"width\":" +
+			                         std::to_string(s.width) + ",\"height\":" + std::to_string(s.height) +
+			                         ",\"codec\":\"" + I_WebCodecString(format, s.width, s.height, 50) +
+			                         "\",\"bitrate\":" + std::to_string(s.kbps * 1000) +
+			                         ",\"quantizer\":" + std::to_string(s.crf) + "}";
+			EXPECT_NE(json.find(clip), std::string::npos) << clip << " is not in " << json;
+			int width = 0, height = 0;
+			I_DefaultExportSize(format, quality, &width, &height);
+			EXPECT_EQ(width * 3, height * 4) << "4:3";
+			EXPECT_EQ(width, s.width);
+		}
+	// A 30 s clip to share stays within 8 MB, its buffer too.
+	const ShareSettings& mp4 = I_ShareSettings(ExportFormat::Mp4, ExportQuality::Share);
+	EXPECT_LE((mp4.kbps * 30 + mp4.bufferKbits) * 1000 / 8, 7500000);
+	EXPECT_EQ(json.back(), '}');
 }
 
 // ---- Progress -------------------------------------------------------------
@@ -132,11 +214,14 @@ uint32_t Colour(const DacEntry& d) {
 	return 0xFF000000u | uint32_t{I_Widen6(d.r)} << 16 | uint32_t{I_Widen6(d.g)} << 8 | I_Widen6(d.b);
 }
 
-std::string ExportPictures(const std::string& path, int scale, int fps, const std::vector<Picture>& pictures) {
+std::string ExportPictures(const std::string& path, int scale, int fps, const std::vector<Picture>& pictures,
+                           bool halfRate = false) {
 	ExportFormat format{};
 	EXPECT_TRUE(I_ExportFormatOf(path, &format));
 	std::string error;
-	if (!I_OpenExport({path, format, kScreenW * scale, kScreenH * scale, fps, {}, false}, &error)) return error;
+	ExportConfig config{path, format, kScreenW * scale, kScreenH * scale, fps, {}, false};
+	config.halfRate = halfRate;
+	if (!I_OpenExport(config, &error)) return error;
 	for (const Picture& p : pictures)
 		if (!I_ExportFrame(p.pixels.data(), p.palette, &error)) return error;
 	return I_FinishExport(&error) ? "" : error;
@@ -187,6 +272,22 @@ TEST(GifExport, EveryFrameShowsItsOwnColoursWhenThePaletteComesBack) {
 	}
 }
 
+// At half rate the frames kept show exactly their own colours, the palette
+// coming back included, and each stays for the one left out after it.
+TEST(GifExport, AtHalfRateEverySecondFrameShowsExactlyForBoth) {
+	std::vector<Picture> pictures{Stripes(0), Stripes(1), Stripes(5), Stripes(5), Stripes(0), Stripes(3), Stripes(9)};
+	pictures[4].pixels[100 * kScreenW + 7] = 3;
+	const std::string path = TempDir("gif_half") + "/half.gif";
+	ASSERT_EQ(ExportPictures(path, 2, 35, pictures, true), "");
+	DecodedVideo video;
+	std::string error;
+	ExpectFramesShow(DecodeAll(path, &video, &error), {pictures[0], pictures[2], pictures[4], pictures[6]}, 2);
+	const GifFile gif = ReadGif(path);
+	ASSERT_TRUE(gif.ok);
+	EXPECT_EQ(gif.delays, (std::vector<int>{6, 5, 6, 3})) << "frames 0-1, 2-3, 4-5 and 6 at 35 a second";
+	EXPECT_EQ(gif.localTables, (std::vector<bool>{false, true, false, true}));
+}
+
 TEST(GifExport, LongRunsOfBigPicturesDecodeExactly) {
 	// Enough pixels of many values that the code table fills and starts over
 	// many times within a frame.
@@ -210,17 +311,20 @@ TEST(GifExport, LongRunsOfBigPicturesDecodeExactly) {
 TEST(GifExport, DelaysAddUpToTheGameTimeAtAnyRate) {
 	const struct {
 		int fps, frames;
+		bool halfRate;
 		int hundredths;  // the game time, rounded
 		int images;      // frames too short to count in hundredths are left out
 	} cases[] = {
-	    {35, 350, 1000, 350}, {35, 1, 3, 1}, {1, 3, 300, 3}, {70, 7, 10, 7}, {300, 30, 10, 10}, {1000, 25, 3, 3},
+	    {35, 350, false, 1000, 350}, {35, 1, false, 3, 1},   {1, 3, false, 300, 3},   {70, 7, false, 10, 7},
+	    {300, 30, false, 10, 10},    {1000, 25, false, 3, 3}, {35, 350, true, 1000, 175}, {35, 7, true, 20, 4},
+	    {35, 1, true, 3, 1},         {1, 3, true, 300, 2},    {300, 30, true, 10, 10},
 	};
 	const std::string dir = TempDir("gif_delays");
 	for (const auto& c : cases) {
 		std::vector<Picture> pictures;
 		for (int f = 0; f < c.frames; f++) pictures.push_back(Stripes(f));
 		const std::string path = dir + "/d" + std::to_string(c.fps) + ".gif";
-		ASSERT_EQ(ExportPictures(path, 1, c.fps, pictures), "");
+		ASSERT_EQ(ExportPictures(path, 1, c.fps, pictures, c.halfRate), "");
 		const GifFile gif = ReadGif(path);
 		ASSERT_TRUE(gif.ok);
 		int sum = 0;
@@ -228,8 +332,8 @@ TEST(GifExport, DelaysAddUpToTheGameTimeAtAnyRate) {
 			EXPECT_GT(d, 0);
 			sum += d;
 		}
-		EXPECT_EQ(sum, c.hundredths) << c.fps << " fps";
-		EXPECT_EQ(gif.delays.size(), size_t(c.images)) << c.fps << " fps";
+		EXPECT_EQ(sum, c.hundredths) << c.fps << " fps" << (c.halfRate ? ", half rate" : "");
+		EXPECT_EQ(gif.delays.size(), size_t(c.images)) << c.fps << " fps" << (c.halfRate ? ", half rate" : "");
 	}
 }
 
@@ -263,6 +367,32 @@ TEST(ShareExport, AnotherShapeGetsBarsAroundThePicture) {
 		EXPECT_LE(luma(c.width - 1 - c.left / 2, c.height - 1 - c.top / 2), 20) << c.name;
 		EXPECT_GE(luma(c.width / 2, c.height / 2), 230) << c.name << ": the picture is white";
 		EXPECT_GE(luma(c.left + 4, c.top + 4), 230) << c.name << ": the picture reaches its corner";
+	}
+}
+
+// The page's encoder takes the picture in RGBA, FFmpeg's converter in bgra:
+// the same pixels, smoothed alike, with red and blue in each other's place.
+TEST(ShareExport, ThePagesPictureIsTheNativeOneInRgba) {
+	Picture p = Stripes(3);
+	for (int i = 0; i < kScreenW * kScreenH; i++) p.pixels[size_t(i)] = static_cast<uint8_t>(i * 7 % 251);
+	for (const auto& [width, height] : {std::pair{960, 720}, {640, 720}, {1920, 1080}, {1600, 1200}}) {
+		const int pitch = width * 4 + 16;  // rows apart by more than the picture
+		std::vector<uint8_t> bgra(size_t(pitch) * height, 7), rgba = bgra;
+		I_LayOutSharePicture(width, height - 4, PictureBytes::Bgra, bgra.data(), pitch);
+		I_DrawSharePicture(p.pixels.data(), p.palette, bgra.data(), pitch);
+		I_LayOutSharePicture(width, height - 4, PictureBytes::Rgba, rgba.data(), pitch);
+		I_DrawSharePicture(p.pixels.data(), p.palette, rgba.data(), pitch);
+		int64_t wrong = 0, drawn = 0;
+		for (int y = 0; y < height - 4; y++)
+			for (int x = 0; x < width; x++) {
+				const uint8_t* b = &bgra[size_t(y) * pitch + size_t(x) * 4];
+				const uint8_t* r = &rgba[size_t(y) * pitch + size_t(x) * 4];
+				wrong += b[0] != r[2] || b[1] != r[1] || b[2] != r[0] || b[3] != 255 || r[3] != 255;
+				if (x == width / 2 && y > 0) drawn += std::memcmp(b, b - pitch, 3) != 0;
+			}
+		EXPECT_EQ(wrong, 0) << width << "x" << height;
+		EXPECT_GT(drawn, 0) << width << "x" << height << ": the picture was drawn";
+		EXPECT_EQ(bgra[size_t(width) * 4 + 4], 7) << "nothing is drawn between the rows";
 	}
 }
 

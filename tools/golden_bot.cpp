@@ -3,8 +3,10 @@
 // simple look-ahead, now and then flashes and toggles the effects, and after
 // a given number of pieces tops the stack out on purpose. It plays at 35
 // frames a second, or at FPS: it moves once a frame whatever the rate.
-// "no-flash" leaves F alone, so that only cleared rows flash.
-//   braxomel_golden_bot SIZE_INDEX CLOCK PIECES OUT.txt [FPS [no-flash]]
+// "no-flash" leaves F alone, so that only cleared rows flash; "hostile"
+// also keeps scroll and wobble on all the time: with the rows it clears,
+// which speed the palette's drift up, the hardest play for a video encoder.
+//   braxomel_golden_bot SIZE_INDEX CLOCK PIECES OUT.txt [FPS [no-flash|hostile]]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +30,7 @@ namespace {
 
 std::string script;
 bool flashes = true;
+bool hostile = false;
 
 void Press(KeyCode key, const char* name) {
 	I_PushKey(key);
@@ -96,6 +99,10 @@ void Steer(int pieces) {
 			}
 		}
 	}
+	if (hostile) {
+		if (!ScrollOn) return Press({'s', 0}, "s");
+		if (!WobbleOn) return Press({'a', 0}, "a");
+	}
 	if (flashes && pieces % 9 == 4 && CurY == 1) return Press({'f', 0}, "f");
 	if (pieces == 6 && CurY == 2) return Press({'s', 0}, "s");
 	if (pieces == 11 && CurY == 2) return Press({'A', 0}, "A");
@@ -142,12 +149,13 @@ int main(int argc, char** argv) {
 	int sizeIndex = 0, piecesBeforeEnd = 0, fps = kDefaultFps;
 	std::string clock;
 	const bool noFlash = argc == 7 && std::string(argv[6]) == "no-flash";
-	if (argc < 5 || argc > 7 || (argc == 7 && !noFlash) ||
+	hostile = argc == 7 && std::string(argv[6]) == "hostile";
+	if (argc < 5 || argc > 7 || (argc == 7 && !noFlash && !hostile) ||
 	    !ReadArguments(argc, argv, &sizeIndex, &clock, &piecesBeforeEnd, &fps)) {
-		std::fprintf(stderr, "usage: braxomel_golden_bot SIZE_INDEX CLOCK PIECES OUT.txt [FPS [no-flash]]\n");
+		std::fprintf(stderr, "usage: braxomel_golden_bot SIZE_INDEX CLOCK PIECES OUT.txt [FPS [no-flash|hostile]]\n");
 		return 2;
 	}
-	flashes = !noFlash;
+	flashes = !noFlash && !hostile;
 	MachineConfig config;
 	config.headless = true;
 	config.fps = fps;

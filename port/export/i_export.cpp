@@ -69,16 +69,17 @@ bool I_OpenExport(const ExportConfig& newConfig, std::string* error) {
 	I_AbandonExport();
 	config = newConfig;
 	exported = 0;
-	writer = config.format == ExportFormat::Gif ? &I_GifWriter() : &I_VideoWriter();
-	if (!I_OpenBeside(config.path, &file, error)) {
+	writer = &I_ExportWriter(config.format);
+	if (writer->writesFile && !I_OpenBeside(config.path, &file, error)) {
 		writer = nullptr;
 		return false;
 	}
 	std::string why;
 	// A writer may open its file again by name (the MP4's index moved to its
 	// front).
-	if (!writer->open(config, file.fd, I_BesideName(file), &why)) return Fail(why, error);
-	progress = config.progress && isatty(STDERR_FILENO);
+	const std::string name = writer->writesFile ? I_BesideName(file) : config.path;
+	if (!writer->open(config, writer->writesFile ? file.fd : -1, name, &why)) return Fail(why, error);
+	progress = config.progress && !writer->tellsProgress && isatty(STDERR_FILENO);
 	started = Clock::now();
 	shownAt = started - kProgressEvery;
 	shownLength = 0;
@@ -104,9 +105,10 @@ bool I_FinishExport(std::string* error) {
 	if (!writer->finish(&why)) return Fail(why, error);
 	ShowProgress(true);
 	progress = false;
+	const bool written = writer->writesFile;
 	writer->close();
 	writer = nullptr;
-	return I_CommitBeside(&file, error);
+	return !written || I_CommitBeside(&file, error);
 }
 
 void I_AbandonExport() {

@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -92,9 +91,9 @@ const char* EncoderName(ExportFormat f) {
 }
 
 // The encoder's settings. The archive has a key frame every ten seconds: a
-// player that seeks decodes at most that far. For sharing, the quality is
-// high enough that the coding loses far less than yuv420p's halved colour
-// already does, and the speed is the encoders' fast end.
+// player that seeks decodes at most that far. For sharing, the quality's
+// (i_export_options.cpp), and as many threads as the encoder finds useful
+// on this machine, as the ffmpeg command line leaves it to choose.
 void Settings(const ExportConfig& config, AVDictionary** options) {
 	codec->width = config.width;
 	codec->height = config.height;
@@ -106,24 +105,26 @@ void Settings(const ExportConfig& config, AVDictionary** options) {
 		codec->sample_aspect_ratio = AVRational{5, 6};
 		return;
 	}
+	const ShareSettings& settings = I_ShareSettings(config.format, config.quality);
 	codec->pix_fmt = AV_PIX_FMT_YUV420P;
 	codec->sample_aspect_ratio = AVRational{1, 1};
 	codec->color_range = AVCOL_RANGE_MPEG;
 	codec->colorspace = AVCOL_SPC_BT709;
 	codec->color_primaries = AVCOL_PRI_BT709;
 	codec->color_trc = AVCOL_TRC_BT709;
-	codec->gop_size = 5 * config.fps;
-	codec->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kExportMaxThreads));
+	codec->gop_size = kShareKeyFrameSeconds * config.fps;
+	codec->thread_count = 0;
+	const std::string crf = std::to_string(settings.crf);
+	av_dict_set(options, "crf", crf.c_str(), 0);
 	if (config.format == ExportFormat::Mp4) {
-		av_dict_set(options, "preset", "veryfast", 0);
-		av_dict_set(options, "crf", "16", 0);
+		av_dict_set(options, "preset", settings.speed, 0);
+		codec->rc_max_rate = int64_t{settings.kbps} * 1000;
+		codec->rc_buffer_size = settings.bufferKbits * 1000;
 	} else {
-		av_dict_set(options, "deadline", "realtime", 0);
-		av_dict_set(options, "cpu-used", "8", 0);
-		av_dict_set(options, "crf", "16", 0);
-		av_dict_set(options, "b", "0", 0);
+		av_dict_set(options, "deadline", "good", 0);
+		av_dict_set(options, "cpu-used", settings.speed, 0);
+		codec->bit_rate = int64_t{settings.kbps} * 1000;  // 0 with a crf: the quality alone
 		av_dict_set(options, "row-mt", "1", 0);
-		av_dict_set(options, "tile-columns", "2", 0);
 	}
 }
 
@@ -249,7 +250,7 @@ void Close() {
 
 }  // namespace
 
-const ExportWriter& I_VideoWriter() {
-	static const ExportWriter writer{Open, Frame, Finish, Close};
-	return writer;
+const ExportWriter& I_ExportWriter(ExportFormat format) {
+	static const ExportWriter video{Open, Frame, Finish, Close};
+	return format == ExportFormat::Gif ? I_GifWriter() : video;
 }

@@ -8,11 +8,13 @@
 // palette differs from it carries a local table. Each frame shows until the
 // next one's start, counted in hundredths of a second from the start of the
 // export and rounded there, so the delays add up to the game time with no
-// drift. The animation loops forever.
+// drift; at half rate every second frame is left out and the one before it
+// shows for both. The animation loops forever.
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "i_clock.h"
@@ -27,7 +29,15 @@ constexpr size_t kFlushBytes = 1 << 20;
 int fd = -1;
 int scale = 1;
 int fps = kDefaultFps;
-int64_t framesTaken = 0;
+int step = 1;             // every frame, or every second one
+int64_t framesTaken = 0;  // given, whether kept or not
+// The last frame kept, not yet written.
+struct Held {
+	int64_t frame;
+	uint8_t pixels[kScreenW * kScreenH];
+	uint32_t colours[256];
+};
+std::optional<Held> held;
 bool started = false;                  // the header is out
 std::vector<uint8_t> out;              // bytes not yet in the file
 uint32_t globalColours[256];           // as VID_ExpandPalette gives them
@@ -191,30 +201,32 @@ bool Open(const ExportConfig& config, int file, const std::string&, std::string*
 	fd = file;
 	scale = config.width / kScreenW;
 	fps = config.fps;
+	step = config.halfRate ? 2 : 1;
 	framesTaken = 0;
 	started = false;
+	held.reset();
 	out.clear();
 	shown.assign(size_t{kScreenW} * kScreenH, 0);
 	row.assign(size_t{kScreenW} * static_cast<size_t>(scale), 0);
 	return true;
 }
 
-bool Frame(const uint8_t* pixels, const DacEntry* palette, std::string* why) {
-	const int64_t k = framesTaken++;
-	const int64_t delay = StartOf(k + 1) - StartOf(k);
+// Writes the frame held back, shown for delay hundredths: cropped to the
+// pixels whose colour it changes.
+bool WriteHeld(int64_t delay, std::string* why) {
 	if (delay == 0) return true;  // a frame shown for no time at all: faster than a GIF counts
-	uint32_t colours[256];
-	VID_ExpandPalette(palette, colours);
+	const uint8_t* pixels = held->pixels;
+	const uint32_t* colours = held->colours;
 	const bool first = !started;
 	if (first) {
 		started = true;
-		std::memcpy(globalColours, colours, sizeof colours);
+		std::memcpy(globalColours, colours, sizeof globalColours);
 		Header(kScreenW * scale, kScreenH * scale);
 	}
 	Rect r = first ? Rect{0, 0, kScreenW - 1, kScreenH - 1} : Changed(pixels, colours);
 	const bool unchanged = r.left > r.right;
 	if (unchanged) r = {0, 0, 0, 0};  // one pixel, drawn transparent
-	const bool local = std::memcmp(colours, globalColours, sizeof colours) != 0 && !unchanged;
+	const bool local = std::memcmp(colours, globalColours, sizeof globalColours) != 0 && !unchanged;
 
 	Put(0x21);  // graphic control: leave the picture in place, the delay
 	Put(0xF9);
@@ -249,7 +261,22 @@ bool Frame(const uint8_t* pixels, const DacEntry* palette, std::string* why) {
 	return out.size() < kFlushBytes || Flush(why);
 }
 
+// A frame is written once the next one taken comes (or the end), which
+// says how long it shows: at half rate, for itself and the one left out.
+bool Frame(const uint8_t* pixels, const DacEntry* palette, std::string* why) {
+	const int64_t k = framesTaken++;
+	if (k % step) return true;
+	if (held && !WriteHeld(StartOf(k) - StartOf(held->frame), why)) return false;
+	if (!held) held.emplace();
+	held->frame = k;
+	std::memcpy(held->pixels, pixels, sizeof held->pixels);
+	VID_ExpandPalette(palette, held->colours);
+	return true;
+}
+
 bool Finish(std::string* why) {
+	if (held && !WriteHeld(StartOf(framesTaken) - StartOf(held->frame), why)) return false;
+	held.reset();
 	if (!started) {
 		*why = "the export is shorter than the hundredth of a second a GIF counts in";
 		return false;
@@ -260,6 +287,7 @@ bool Finish(std::string* why) {
 
 void Close() {
 	fd = -1;
+	held.reset();
 	out.clear();
 	out.shrink_to_fit();
 	shown.clear();

@@ -5,22 +5,35 @@
 namespace {
 
 ExportRequest request;
+// The range's last frame, when known: --to, or the run's.
+std::optional<int64_t> lastTaken;
 
 }  // namespace
 
 bool I_StartRunExport(const ExportRequest& newRequest, int fps, std::optional<int64_t> lastFrame,
                       std::string* error) {
 	request = newRequest;
-	if (request.to && (!lastFrame || *request.to < *lastFrame)) lastFrame = request.to;
+	lastTaken = request.to ? request.to : lastFrame;
+	if (request.last) {
+		if (!lastTaken) {
+			*error = "export " + request.path +
+			         ": --last needs a run whose end is known: a script with an end line, --to or --max-frames";
+			return false;
+		}
+		request.from = std::max<int64_t>(1, *lastTaken - *request.last * fps + 1);
+	}
 	std::optional<int64_t> frames;
-	if (lastFrame) frames = std::max<int64_t>(0, *lastFrame - request.from + 1);
-	return I_OpenExport({request.path, request.format, request.width, request.height, fps, frames, true}, error);
+	if (lastTaken) frames = std::max<int64_t>(0, *lastTaken - request.from + 1);
+	ExportConfig config{request.path, request.format, request.width, request.height, fps, frames, true};
+	config.quality = request.quality;
+	config.halfRate = request.halfRate;
+	return I_OpenExport(config, error);
 }
 
 bool I_ExportAtFrame(int64_t frame, const uint8_t* pixels, const DacEntry* palette, bool* done,
                      std::string* error) {
 	*done = false;
-	if (!I_ExportOpen() || frame < request.from) return true;
+	if (!I_ExportOpen() || frame < request.from || (lastTaken && frame > *lastTaken)) return true;
 	if (!I_ExportFrame(pixels, palette, error)) return false;
 	*done = request.to && frame >= *request.to;
 	return true;

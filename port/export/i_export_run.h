@@ -7,8 +7,10 @@
 
 #include "i_export.h"
 
-// Opens the export for a run at fps whose last frame, when known (the
-// script's end, the frame limit), is lastFrame.
+// Opens the export for a run at fps whose last frame, when known (the one
+// before the script's end, the frame limit), is lastFrame: where the range
+// ends unless --to says, and what --last counts back from. Frames after it
+// are not taken.
 bool I_StartRunExport(const ExportRequest& request, int fps, std::optional<int64_t> lastFrame,
                       std::string* error);
 // The picture shown at a frame boundary (frames count from 1), taken when

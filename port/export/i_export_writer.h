@@ -1,6 +1,7 @@
 // The export's writers behind one table of functions: FFmpeg's containers
-// and codecs (i_export_av.cpp) and the GIF writer (i_export_gif.cpp). The
-// export (i_export.cpp) owns the file; a writer only fills it.
+// and codecs (i_export_av.cpp), or in the page its encoder's
+// (i_export_web.cpp), and the GIF writer (i_export_gif.cpp). The export
+// (i_export.cpp) owns the file; a writer only fills it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,9 +18,18 @@ struct ExportWriter {
 	bool (*finish)(std::string* why);
 	// Lets go of everything; safe when not open.
 	void (*close)();
+	// False for the page's videos: its own encoder makes the file, and
+	// open's fd is -1.
+	bool writesFile = true;
+	// True for the page's writers, which tell the page of every frame: no
+	// progress line then, whatever the standard error is.
+	bool tellsProgress = false;
 };
 
-// .avi, .mkv, .mp4 and .webm.
-const ExportWriter& I_VideoWriter();
-// .gif.
+// The writer of a format, as the edition has them: natively FFmpeg's
+// (i_export_av.cpp) and the GIF writer; in the page its encoder's for .mp4
+// and .webm and the GIF writer, each telling the page of every frame
+// (i_export_web.cpp).
+const ExportWriter& I_ExportWriter(ExportFormat format);
+// .gif, the same in both.
 const ExportWriter& I_GifWriter();

@@ -100,9 +100,12 @@ bool WriteDigest(int64_t frame, std::string* error) {
 	                   error);
 }
 
-// The export's last frame, when one is known before the run.
+// The export's last frame, when one is known before the run. A script's end
+// is the boundary where its program ended: a game that ended by itself did
+// so before it, so the frame before is the last that every replay shows.
 std::optional<int64_t> KnownLastFrame() {
-	const std::optional<int64_t> end = config.script ? config.script->end : std::nullopt;
+	std::optional<int64_t> end = config.script ? config.script->end : std::nullopt;
+	if (end) end = std::max<int64_t>(1, *end - 1);
 	if (end && config.maxFrames) return std::min(*end, *config.maxFrames);
 	return end ? end : config.maxFrames;
 }

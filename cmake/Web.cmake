@@ -36,7 +36,7 @@ function(braxomel_page)
 	set(WEB_LINK_OPTIONS
 		-sASYNCIFY
 		-sASYNCIFY_STACK_SIZE=65536
-		-sASYNCIFY_IMPORTS=web_yield,web_encode_png
+		-sASYNCIFY_IMPORTS=web_yield,web_encode_png,clip_web_frame,clip_web_end
 		# Only functions on the way to a wait need Asyncify's instrumentation.
 		# Its analysis counts every indirect call as one that may wait, and the
 		# libraries' calls through their tables (the allocator's handler, the
@@ -55,9 +55,10 @@ function(braxomel_page)
 		-sMAXIMUM_MEMORY=2147483648
 		-sTOTAL_STACK=1048576
 		-sENVIRONMENT=web
-		-sEXPORTED_FUNCTIONS=_main,_braxomel_bench_play_frame,_braxomel_web_compose,_braxomel_link_fragment,_braxomel_default_keys,_braxomel_check_keys,_malloc,_free,_web_fit,_web_scan_code,_web_pad_control
+		-sEXPORTED_FUNCTIONS=_main,_braxomel_bench_play_frame,_braxomel_web_compose,_braxomel_link_fragment,_braxomel_default_keys,_braxomel_check_keys,_malloc,_free,_web_fit,_web_scan_code,_web_pad_control,_braxomel_clip_settings
 		-sEXPORTED_RUNTIME_METHODS=ccall,FS
 		--js-library=${WEB_DIR}/vid_web.js
+		--js-library=${PROJECT_SOURCE_DIR}/port/export/clip_web.js
 		--extern-post-js=${WEB_DIR}/page_store.js
 		--extern-post-js=${WEB_DIR}/page_touch.js
 		--extern-post-js=${WEB_DIR}/page_link.js
@@ -68,7 +69,7 @@ function(braxomel_page)
 	set_target_properties(braxomel PROPERTIES
 		SUFFIX ".js"
 		RUNTIME_OUTPUT_DIRECTORY ${BRAXOMEL_WEB_DIR}
-		LINK_DEPENDS "${WEB_DIR}/vid_web.js;${WEB_DIR}/page.js;${WEB_DIR}/page_store.js;${WEB_DIR}/page_touch.js;${WEB_DIR}/page_link.js;${WEB_DIR}/page_viewer.js;${WEB_DIR}/page_keys.js;${WEB_DIR}/asyncify_remove.txt")
+		LINK_DEPENDS "${WEB_DIR}/vid_web.js;${PROJECT_SOURCE_DIR}/port/export/clip_web.js;${WEB_DIR}/page.js;${WEB_DIR}/page_store.js;${WEB_DIR}/page_touch.js;${WEB_DIR}/page_link.js;${WEB_DIR}/page_viewer.js;${WEB_DIR}/page_keys.js;${WEB_DIR}/asyncify_remove.txt")
 
 	# The icons the installed page shows, drawn from the desktop icon.
 	find_program(RSVG_CONVERT rsvg-convert REQUIRED)

@@ -27,6 +27,11 @@ constexpr time_t kStaleSeconds = 60;
 mode_t NewFileMode() {
 	const mode_t mask = umask(0);
 	umask(mask);
+#ifdef __EMSCRIPTEN__
+	// The page's file system starts with a mask of 0777, which would leave
+	// a new file unreadable even to the page.
+	if (mask == 0777) return 0644;
+#endif
 	return 0666 & ~mask;
 }
 

@@ -3,7 +3,7 @@
 # then driven in Debian's Chromium and compared with the native program
 # (web_test.mjs; link_test.mjs: the links; pocket_test.mjs: touch, pads,
 # offline, what it keeps; watch_test.mjs: watching a recording, the calm
-# presentation).
+# presentation; clip_test.mjs: the program's side of the page's clips).
 #   web_test.sh SOURCE_DIR BUILD_DIR NATIVE_BRAXOMEL
 set -euo pipefail
 
@@ -21,4 +21,5 @@ NODE_PATH=/usr/share/nodejs cmake --build "$build" -j"$(nproc)"
 node "$source/tests/web/web_test.mjs" "$build/web" "$native" "$source/tests/golden"
 node "$source/tests/web/link_test.mjs" "$build/web" "$native" "$source/tests/golden"
 node "$source/tests/web/pocket_test.mjs" "$build/web" "$native" "$source/tests/golden"
+node "$source/tests/web/clip_test.mjs" "$build/web" "$native" "$source/tests/golden"
 exec node "$source/tests/web/watch_test.mjs" "$build/web" "$native" "$source/tests/golden"

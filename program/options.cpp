@@ -279,7 +279,7 @@ const Option kOptions[] = {
      .take = [](V v, L line, W) { return Set(&Exporting(line).last, v.number); }},
     {.name = "--export-half-rate",
      .form = Form::kFlag,
-     .help = "a GIF of every second frame, each shown for both: about half the size",
+     .help = "a GIF of every second frame, each shown for both: a quarter to a third smaller",
      .take = [](V, L line, W) { return Set(&Exporting(line).halfRate, true); }},
     // A scale of 100 is past any screen, so nothing larger needs reading.
     {.name = "--scale",

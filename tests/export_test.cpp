@@ -160,13 +160,19 @@ TEST(ExportQualitySettings, ThePageGetsEveryFormatAndQualityAtItsRate) {
 			                         "\",\"quality\":\"" + I_ExportQualityName(quality) + "\",\"width\":" +
 			                         std::to_string(s.width) + ",\"height\":" + std::to_string(s.height) +
 			                         ",\"codec\":\"" + I_WebCodecString(format, s.width, s.height, 50) +
-			                         "\",\"bitrate\":" + std::to_string(s.kbps * 1000) +
+			                         "\",\"bitrateMode\":\"" + (s.kbps ? "variable" : "quantizer") +
+			                         "\",\"bitrate\":" + std::to_string(s.pageKbps * 1000) +
 			                         ",\"quantizer\":" + std::to_string(s.crf) + "}";
 			EXPECT_NE(json.find(clip), std::string::npos) << clip << " is not in " << json;
 			int width = 0, height = 0;
 			I_DefaultExportSize(format, quality, &width, &height);
 			EXPECT_EQ(width * 3, height * 4) << "4:3";
 			EXPECT_EQ(width, s.width);
+			// The page keeps to the cap where there is one.
+			if (s.kbps) {
+				EXPECT_EQ(s.pageKbps, s.kbps);
+			}
+			EXPECT_GT(s.pageKbps, 0);
 		}
 	// A 30 s clip to share stays within 8 MB, its buffer too.
 	const ShareSettings& mp4 = I_ShareSettings(ExportFormat::Mp4, ExportQuality::Share);

@@ -67,6 +67,10 @@ struct ShareSettings {
 	int kbps;           // the cap: libx264's maxrate, libvpx's target; 0: none
 	int bufferKbits;    // libx264's rate buffer (VBV); 0: none
 	const char* speed;  // libx264's preset, or libvpx's cpu-used
+	// The page's encoder's bitrate: the cap, or without one what the
+	// busiest play takes at this quality, for an encoder that holds no
+	// constant quantizer (Chromium's H.264).
+	int pageKbps;
 };
 // A key frame this often: a player that seeks decodes at most that far.
 constexpr int kShareKeyFrameSeconds = 5;

@@ -26,15 +26,18 @@ namespace {
 // that loses far less than yuv420p's halved colour already does (a luma
 // PSNR of 47 dB on a golden game); VP9's crf 15 measures better than
 // H.264's crf 16 there too, in fewer bytes.
+// Golden games take H.264 6 to 11 Mbit/s there, the hostile script 15.
 //
 // The speeds: libx264's medium preset and libvpx's good-quality mode at
-// its fastest (cpu-used 5; its real-time mode is made for calls, not for
-// files).
+// its fastest, cpu-used 5 (its real-time mode is made for calls, not for
+// files). libvpx 1.12 splits rows between threads in that mode only below
+// cpu-used 5: there 4 is about a fifth faster on the wall but a tenth
+// larger at a lower PSNR.
 constexpr ShareSettings kShareSettings[] = {
-    {ExportFormat::Mp4, ExportQuality::Share, 960, 720, 23, 1800, 3600, "medium"},
-    {ExportFormat::WebM, ExportQuality::Share, 960, 720, 34, 1700, 0, "5"},
-    {ExportFormat::Mp4, ExportQuality::High, 1600, 1200, 16, 0, 0, "medium"},
-    {ExportFormat::WebM, ExportQuality::High, 1600, 1200, 15, 0, 0, "5"},
+    {ExportFormat::Mp4, ExportQuality::Share, 960, 720, 23, 1800, 3600, "medium", 1800},
+    {ExportFormat::WebM, ExportQuality::Share, 960, 720, 34, 1700, 0, "5", 1700},
+    {ExportFormat::Mp4, ExportQuality::High, 1600, 1200, 16, 0, 0, "medium", 12000},
+    {ExportFormat::WebM, ExportQuality::High, 1600, 1200, 15, 0, 0, "5", 12000},
 };
 
 const char* const kQualityNames[] = {"share", "high"};
@@ -144,8 +147,9 @@ std::string I_ClipSettingsJson(int fps) {
 		json += std::string("{\"format\":\"") + (s.format == ExportFormat::Mp4 ? "mp4" : "webm") +
 		        "\",\"quality\":\"" + I_ExportQualityName(s.quality) + "\",\"width\":" + std::to_string(s.width) +
 		        ",\"height\":" + std::to_string(s.height) + ",\"codec\":\"" +
-		        I_WebCodecString(s.format, s.width, s.height, fps) + "\",\"bitrate\":" +
-		        std::to_string(int64_t{s.kbps} * 1000) + ",\"quantizer\":" + std::to_string(s.crf) + "}";
+		        I_WebCodecString(s.format, s.width, s.height, fps) + "\",\"bitrateMode\":\"" +
+		        (s.kbps ? "variable" : "quantizer") + "\",\"bitrate\":" + std::to_string(int64_t{s.pageKbps} * 1000) +
+		        ",\"quantizer\":" + std::to_string(s.crf) + "}";
 	}
 	return json + "]}";
 }

@@ -14,8 +14,9 @@
 //     width * 4 apart, the same as the native export encodes
 //     (i_export_picture.h): the page copies it into a VideoFrame (format
 //     "RGBA", timestamp (frame - 1) / fps s, duration 1 / fps s) before it
-//     returns, as the memory is the next frame's. For a .gif rgba is null:
-//     the program writes the GIF itself. Returns 1 to go on; 0 to stop, with
+//     returns, as the memory is the next frame's. For a .gif rgba is null
+//     (width and height are the GIF's): the program writes the GIF itself,
+//     and the page only shows the progress. Returns 1 to go on; 0 to stop, with
 //     the reason (a cancel, the encoder's error) in reason, at most
 //     reasonSize bytes with its NUL: the export is dropped and the program
 //     ends with status 1 and "cannot write clip.mp4: REASON".
@@ -25,19 +26,24 @@
 //     encoder and its muxer and returns 1, or 0 with the reason as above.
 //     finished 0: the export was dropped (a failure, a signal, a cancel);
 //     the page lets go of what it made, and the return is not read.
-//     A .gif's file is then in the program's file system under its name,
-//     byte for byte what the native --export writes.
 //
-// The encoder's settings are braxomel_clip_settings(fps)'s, JSON:
+// Once main has returned 0, a .gif is in the program's file system under
+// its name, byte for byte what the native --export writes; a video leaves
+// no file there. Any other status: no clip, and the program has said why.
+//
+// The encoder's settings are braxomel_clip_settings(fps)'s, JSON (fps is
+// the clip's, as its first frame gives it; the page may ask then):
 //   {"fps":35,"keyFrameInterval":175,"clips":[{"format":"mp4",
 //    "quality":"share","width":960,"height":720,"codec":"avc1.64001F",
-//    "bitrate":1800000,"quantizer":23}, ...]}
+//    "bitrateMode":"variable","bitrate":1800000,"quantizer":23}, ...]}
 // For WebCodecs: VideoEncoder.configure({codec, width, height, framerate:
-// fps, latencyMode: "quality"}), with bitrateMode "variable" and bitrate
-// when bitrate is not 0 (the cap that keeps 30 s of share within 8 MB),
-// otherwise bitrateMode "quantizer" and each frame's quantizer (avc: 0 to
-// 51, vp9: 0 to 63) as given; keyFrame: true on the first frame and every
-// keyFrameInterval frames after it.
+// fps, latencyMode: "quality", bitrateMode, bitrate}). "variable" is the
+// share quality's: its bitrate is the cap that keeps 30 s within 8 MB.
+// "quantizer" is the high quality's: each frame's encode() options carry
+// the quantizer ({avc: {quantizer}} 0 to 51, {vp9: {quantizer}} 0 to 63);
+// where VideoEncoder.isConfigSupported refuses it (Chromium's H.264 does),
+// "variable" at the bitrate given. keyFrame: true on the first frame and
+// every keyFrameInterval frames after it.
 #include <emscripten.h>
 
 #include <algorithm>

@@ -120,7 +120,8 @@ test('the page reads the native table of settings, the codec strings at the game
 	assert.equal(settings.keyFrameInterval, 300);
 	const share = settings.clips.find(c => c.format === 'mp4' && c.quality === 'share');
 	assert.deepEqual(share, {format: 'mp4', quality: 'share', width: 960, height: 720, codec: 'avc1.640020',
-		bitrate: 1800000, quantizer: 23});
+		bitrateMode: 'variable', bitrate: 1800000, quantizer: 23});
+	assert.equal(settings.clips.find(c => c.quality === 'high').bitrateMode, 'quantizer');
 	assert.deepEqual(settings.clips.map(c => `${c.format} ${c.quality}`), ['mp4 share', 'webm share', 'mp4 high', 'webm high']);
 	await suite.closePage(page);
 });

@@ -42,6 +42,19 @@ Picture IndexFlicker(int rows) {
 	};
 }
 
+// Both at once: the first `rows` rows switch between entries 3 and 4 every
+// frame, the rest shows entry 1, and every entry toggles between black and
+// white `flashes` times a second, 4 against the others.
+Picture FlickerOnAToggle(int fps, double flashes, int rows) {
+	return [=](int frame, std::vector<uint8_t>* pixels, DacEntry* palette) {
+		pixels->assign(kPixels, 1);
+		std::fill(pixels->begin(), pixels->begin() + rows * kScreenW, static_cast<uint8_t>(frame % 2 ? 3 : 4));
+		const bool on = static_cast<int>(frame * 2 * flashes / fps) % 2;
+		palette[1] = palette[3] = on ? kWhite : kBlack;
+		palette[4] = on ? kBlack : kWhite;
+	};
+}
+
 struct Shown {
 	FlashReport game, calm;
 	bool calmWasGame = true;  // the calm picture was the game's at every frame
@@ -88,6 +101,9 @@ std::vector<Flashing> FlashingPictures() {
 	    {"AThirdOfThePixelsFlickering", 35, IndexFlicker(kScreenH / 3)},
 	    {"AThirdOfThePixelsFlickeringAt1000", 1000, IndexFlicker(kScreenH / 3)},
 	    {"AllOfThem", 60, IndexFlicker(kScreenH)},
+	    {"AThirdFlickeringWhileTheTableFlashes", 35, FlickerOnAToggle(35, 10, kScreenH / 3)},
+	    {"AThirdFlickeringWhileTheTableFlashesAt120", 120, FlickerOnAToggle(120, 4, kScreenH / 3)},
+	    {"AllFlickeringWhileTheTableFlashesAt1000", 1000, FlickerOnAToggle(1000, 10, kScreenH)},
 	};
 }
 

@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 
+#include "i_calm.h"
+#include "i_flash.h"
+#include "light_measures.h"
+#include "main_sequence.h"
 #include "test_support.h"
 
 namespace {
@@ -49,6 +54,22 @@ Outputs Play(const std::string& script, std::optional<int> fps, bool calm, const
 	out.recording = ReadFileText(dir + "/rec.txt");
 	for (const int f : shots) out.shots.push_back(ReadFileText(dir + "/" + std::to_string(f) + ".png"));
 	return out;
+}
+
+// A calm run of a script in this process, at fps frames a second: the flash
+// report of what it showed. `look` sees each frame's game picture and, by
+// then, its calm one.
+FlashReport PlayCalmHere(const std::string& script, int fps, const FrameWatcher& look = {}) {
+	static const std::string report = TempDir("flash_here") + "/r.json";
+	MachineConfig config = ScriptedConfig(script);
+	config.fps = fps;
+	config.calm = true;
+	config.flashReportPath = report;
+	I_WatchFrames(look);
+	StartTestMachine(config, false);
+	EXPECT_EQ(RunUntilEnd([] { MainSequence(); }), 0) << fps << " frames a second";
+	I_WatchFrames(nullptr);
+	return I_FlashReport();
 }
 
 void ExpectTheSameGame(const Outputs& game, const Outputs& calm, const std::string& name) {
@@ -124,6 +145,32 @@ TEST_P(FlashEveryRate, CalmIsNeverOverTheLimit) {
 
 INSTANTIATE_TEST_SUITE_P(, FlashEveryRate, ::testing::Range(1, 1001, 50),
                          [](const auto& param) { return "From" + std::to_string(param.param); });
+
+// Right held in the size selection at 35 frames a second, frame by frame:
+// the calm picture always shows one of the game's pictures of the last
+// quarter of a second, dimmed or not, with no region of another, and both
+// analysers find it within the limit, where they find the game's own
+// picture over it.
+TEST(CalmOnTheHeldArrow, ShowsNoStaleRegionAndStaysWithinTheLimit) {
+	light::Departures departures(35);
+	light::WindowedAnalyser game(35), calm(35);
+	int largest = 0;
+	int64_t frames = 0, at = 0;
+	const FlashReport report =
+	    PlayCalmHere(kTests + "/flash/size_held.txt", 35, [&](const uint8_t* pixels, const DacEntry* palette) {
+		    frames++;
+		    const int region = departures.Frame(pixels, I_CalmPixels(), I_CalmPalette());
+		    if (region > largest) largest = region, at = frames;
+		    game.Frame(pixels, palette);
+		    calm.Frame(I_CalmPixels(), I_CalmPalette());
+	    });
+	EXPECT_EQ(frames, 480);
+	EXPECT_EQ(largest, 0) << "a region of " << largest << " pixels departs at frame " << at;
+	EXPECT_TRUE(report.over.empty()) << I_FlashJson(report);
+	EXPECT_LE(report.worst.general, 1.5);
+	EXPECT_GT(game.Result().worst, 3) << "the second analyser finds the game's picture within the limit";
+	EXPECT_LE(calm.Result().worst, 1.5) << calm.Result().windowsOver << " windows over";
+}
 
 TEST(FlashReport, TheSummaryLineAndTheReportSayTheSame) {
 	const Outputs game = Play(kTests + "/flash/f_every_frame.txt", 1000, false);

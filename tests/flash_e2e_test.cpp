@@ -123,28 +123,33 @@ INSTANTIATE_TEST_SUITE_P(, FlashHostile,
                                            Hostile{"SizeSelectionHeld", "size_held.txt", 35}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// Every frame rate from 1 to 1000, a chunk of fifty to a test so that they
-// run side by side: the selection held, then F on every frame.
+// Every frame rate from 1 to 1000, played in this process, a hundred to a
+// test so that they run side by side: the selection held, then F on every
+// frame, to the script's end at frame 400.
 class FlashEveryRate : public ::testing::TestWithParam<int> {};
 
 TEST_P(FlashEveryRate, CalmIsNeverOverTheLimit) {
 	const std::string script = kTests + "/flash/sweep.txt";
-	for (int fps = GetParam(); fps < GetParam() + 50; fps += kRateStep) {
-		const std::string dir = TempDir("flash_rate");
-		std::string err, out;
-		ASSERT_EQ(RunProgram({"--headless", "--calm", "--script", script, "--fps", std::to_string(fps), "--flash-report",
-		                      dir + "/r.json"},
-		                     &err, &out),
-		          0)
-		    << fps << ": " << err;
-		const std::string report = ReadFileText(dir + "/r.json");
-		EXPECT_EQ(NumberAfter(report, "windows_over"), 0) << fps << " frames a second: " << report;
-		EXPECT_EQ(NumberAfter(report, "fps"), fps);
+	for (int fps = GetParam(); fps < GetParam() + 100; fps += kRateStep) {
+		const FlashReport report = PlayCalmHere(script, fps);
+		EXPECT_EQ(report.fps, fps);
+		EXPECT_EQ(report.frames, 400) << fps << " frames a second";
+		EXPECT_TRUE(report.over.empty()) << fps << " frames a second: " << I_FlashJson(report);
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(, FlashEveryRate, ::testing::Range(1, 1001, 50),
+INSTANTIATE_TEST_SUITE_P(, FlashEveryRate, ::testing::Range(1, 1001, 100),
                          [](const auto& param) { return "From" + std::to_string(param.param); });
+
+// A run in this process reports what the program's own run reports.
+TEST(FlashHere, ReportsAsTheProgramDoes) {
+	const std::string script = kTests + "/flash/sweep.txt";
+	for (const int fps : {1, 35, 1000}) {
+		const Outputs program = Play(script, fps, true);
+		ASSERT_EQ(program.status, 0) << program.error;
+		EXPECT_EQ(I_FlashJson(PlayCalmHere(script, fps)), program.report) << fps << " frames a second";
+	}
+}
 
 // Right held in the size selection at 35 frames a second, frame by frame:
 // the calm picture always shows one of the game's pictures of the last

@@ -22,14 +22,14 @@
 // the game's picture does not. Where a large part of it flickers, the whole
 // picture is dimmed instead, every colour shown at under a tenth of its
 // light, where no change of index makes a transition. A pixel is busy when
-// its own changes (of index) made three transitions in the last second; when
-// busy pixels cover 15 % of the picture, the light falls at once, so that
-// the flicker's next change is already dim. It comes back when the busy
-// pixels that changed in the last quarter of a second cover less, but no
-// sooner than a second after it fell, at 2 a second, the colour table's
-// own pace and within its limit on transitions; if they cover 15 % again
-// meanwhile, it falls again. A flicker on a small part of the picture is
-// shown as it is.
+// its own changes (of index) made three transitions in the last second while
+// shown undimmed; when busy pixels cover 15 % of the picture, the light falls
+// at once, so that the flicker's next change is already dim. It comes back
+// no sooner than a second after it fell, while the pixels whose own changes
+// made a transition in the last quarter of a second cover less than 15 %, at
+// 2 a second, the colour table's own pace and within its limit on
+// transitions; if busy pixels cover 15 % again meanwhile, it falls again. A
+// flicker on a small part of the picture is shown as it is.
 //
 // Why that holds: in a second, a pixel's light moves with its colour and
 // with its own changes, and a frame moves it once. Its colour makes at most
@@ -115,17 +115,16 @@ RecentTransitions<kEntryTransitions> entryRecent[256];
 double gain = 1;
 int64_t fellAt = 0;
 std::vector<uint8_t> calmPixels;
-// Each pixel's own changes: their light's run, and the transitions they
-// made in the last second, shown (while not dimmed) and in all, and in all
-// in the last quarter of a second. The frames' transitions, by pixel (and
-// whether shown), still in the last second. How many pixels are busy by the
-// ones shown, and how many by all, with one of them lately.
+// Each pixel's own changes: their light's run; the transitions they made
+// in the last second while shown undimmed, and in the last quarter of a
+// second at all (no more than a frame's one in each of its frames); the
+// pixels of each frame's transitions still in those; and how many pixels
+// are busy, and how many made a transition lately.
 std::vector<LightRun> pixelRun;
-std::vector<uint16_t> pixelShown, pixelCount, pixelLately;
-std::vector<std::vector<uint32_t>> ring;
-constexpr uint32_t kShownEvent = 1u << 31;
-int lately = 1;  // a quarter of a second, in frames
-int busyShown = 0, busyLately = 0;
+std::vector<uint16_t> pixelShown;
+std::vector<uint8_t> pixelLately;
+std::vector<std::vector<uint32_t>> shownRing, latelyRing;
+int busy = 0, changing = 0;
 
 Linear ToLinear(DacEntry c) { return {I_LinearLight(c.r), I_LinearLight(c.g), I_LinearLight(c.b)}; }
 
@@ -203,25 +202,33 @@ bool AnyWouldCount(double at) {
 
 // The gain for this frame, from how much of the picture is busy.
 void FollowBusy() {
-	if (busyShown >= kBusyArea || (gain < 1 && busyLately >= kBusyArea)) {
+	if (busy >= kBusyArea) {
 		if (gain > kDimmed) fellAt = frame;
 		gain = kDimmed;
-	} else if (gain < 1 && frame - fellAt >= fps) {
+	} else if (gain < 1 && frame - fellAt >= fps && changing < kBusyArea) {
 		const double up = std::min(1.0, gain + kLightPerSecond / fps);
 		if (!AnyWouldCount(up)) gain = up;
 	}
 }
 
-// A pixel's transitions: in the last second, shown or not, and in its last
-// quarter.
-void CountPixel(uint32_t p, int shown, int inSecond, int inQuarter) {
-	const bool wasShown = pixelShown[p] >= kBusyTransitions;
-	const bool wasLate = pixelCount[p] >= kBusyTransitions && pixelLately[p] > 0;
-	pixelShown[p] = static_cast<uint16_t>(pixelShown[p] + shown);
-	pixelCount[p] = static_cast<uint16_t>(pixelCount[p] + inSecond);
-	pixelLately[p] = static_cast<uint16_t>(pixelLately[p] + inQuarter);
-	busyShown += (pixelShown[p] >= kBusyTransitions) - wasShown;
-	busyLately += (pixelCount[p] >= kBusyTransitions && pixelLately[p] > 0) - wasLate;
+// One of a pixel's own transitions at this frame, and the frames they leave
+// the last quarter of a second and the last second.
+void Transition(uint32_t p, bool undimmed) {
+	changing += pixelLately[p]++ == 0;
+	latelyRing[static_cast<size_t>(frame % static_cast<int64_t>(latelyRing.size()))].push_back(p);
+	if (!undimmed) return;
+	busy += ++pixelShown[p] == kBusyTransitions;
+	shownRing[static_cast<size_t>(frame % fps)].push_back(p);
+}
+
+void LeaveLately(std::vector<uint32_t>* events) {
+	for (const uint32_t p : *events) changing -= --pixelLately[p] == 0;
+	events->clear();
+}
+
+void LeaveShown(std::vector<uint32_t>* events) {
+	for (const uint32_t p : *events) busy -= pixelShown[p]-- == kBusyTransitions;
+	events->clear();
 }
 
 void Start(const uint8_t* pixels, const DacEntry* palette) {
@@ -240,11 +247,10 @@ void Start(const uint8_t* pixels, const DacEntry* palette) {
 	pixelRun.resize(kPixels);
 	for (int p = 0; p < kPixels; p++) pixelRun[p].Start(entryLight[pixels[p]]);
 	pixelShown.assign(kPixels, 0);
-	pixelCount.assign(kPixels, 0);
 	pixelLately.assign(kPixels, 0);
-	ring.assign(static_cast<size_t>(fps), {});
-	lately = std::max(1, fps / 4);
-	busyShown = busyLately = 0;
+	shownRing.assign(static_cast<size_t>(fps), {});
+	latelyRing.assign(static_cast<size_t>(std::max(1, fps / 4)), {});
+	busy = changing = 0;
 }
 
 }  // namespace
@@ -274,15 +280,11 @@ bool I_CalmFrame(const uint8_t* pixels, const DacEntry* palette) {
 	}
 	// The frame a quarter of a second back leaves the last quarter, the one a
 	// second back the last second.
-	if (frame > lately)
-		for (const uint32_t event : ring[static_cast<size_t>((frame - lately) % fps)])
-			CountPixel(event & ~kShownEvent, 0, 0, -1);
-	std::vector<uint32_t>& events = ring[static_cast<size_t>(frame % fps)];
-	for (const uint32_t event : events) CountPixel(event & ~kShownEvent, -((event & kShownEvent) != 0), -1, 0);
-	events.clear();
+	LeaveLately(&latelyRing[static_cast<size_t>(frame % static_cast<int64_t>(latelyRing.size()))]);
+	LeaveShown(&shownRing[static_cast<size_t>(frame % fps)]);
 	// Changes count as shown unless the last frame was dimmed: at a fall, the
 	// frame's own changes count still.
-	const int undimmed = gain > kDimmed;
+	const bool undimmed = gain > kDimmed;
 	// A pixel's light is followed at its own changes only: the light it has
 	// drifted to with the colour table, then the light it changes to, both
 	// undimmed. That tells the transitions its changes would make, dimmed
@@ -303,10 +305,7 @@ bool I_CalmFrame(const uint8_t* pixels, const DacEntry* palette) {
 			LightRun& run = runs[p];
 			run.Follow(entryLight[calm[p]]);
 			calm[p] = game;
-			if (run.Follow(entryLight[game])) {
-				CountPixel(static_cast<uint32_t>(p), undimmed, 1, 1);
-				events.push_back(static_cast<uint32_t>(p) | (undimmed ? kShownEvent : 0));
-			}
+			if (run.Follow(entryLight[game])) Transition(static_cast<uint32_t>(p), undimmed);
 		}
 	}
 	const double before = gain;

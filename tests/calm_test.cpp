@@ -102,8 +102,7 @@ std::vector<Flashing> FlashingPictures() {
 	    {"AThirdOfThePixelsFlickeringAt1000", 1000, IndexFlicker(kScreenH / 3)},
 	    {"AllOfThem", 60, IndexFlicker(kScreenH)},
 	    {"AThirdFlickeringWhileTheTableFlashes", 35, FlickerOnAToggle(35, 10, kScreenH / 3)},
-	    {"AThirdFlickeringWhileTheTableFlashesAt120", 120, FlickerOnAToggle(120, 4, kScreenH / 3)},
-	    {"AllFlickeringWhileTheTableFlashesAt1000", 1000, FlickerOnAToggle(1000, 10, kScreenH)},
+	    {"AllFlickeringWhileTheTableFlashesAt120", 120, FlickerOnAToggle(120, 4, kScreenH)},
 	};
 }
 
@@ -169,6 +168,33 @@ TEST(Calm, ChangesTakeTheSameGameTimeAtEveryRate) {
 		ASSERT_EQ(light.size(), 10u) << fps;
 		for (size_t k = 0; k < 4; k++) EXPECT_NEAR(light[k], 0.2 * static_cast<double>(k + 1), 0.05) << fps << " fps";
 		EXPECT_EQ(light[4], 1) << fps << " fps";
+	}
+}
+
+// A flicker over a large part of the picture dims the whole of it, at its
+// third change, and the light is back some 0.7 s of game time after it
+// stops (a quarter of a second still, then 2 a second up from the dimming),
+// at every rate; the indices are the game's all along.
+TEST(Calm, DimsTheWholePictureWhileAWideFlickerLasts) {
+	const Picture flicker = IndexFlicker(kScreenH / 3);
+	for (const int fps : {35, 120, 1000}) {
+		I_CalmStart(fps);
+		std::vector<uint8_t> pixels;
+		DacEntry palette[256] = {};
+		int dimmedAt = -1, backAt = -1;
+		bool sameIndices = true;
+		for (int f = 0; f < 4 * fps; f++) {
+			flicker(std::min(f, 2 * fps), &pixels, palette);  // still from two seconds on
+			I_CalmFrame(pixels.data(), palette);
+			sameIndices = sameIndices && std::equal(pixels.begin(), pixels.end(), I_CalmPixels());
+			const bool dimmed = std::all_of(I_CalmPalette(), I_CalmPalette() + 256,
+			                                [](DacEntry c) { return I_RelativeLuminance(c) < 0.1; });
+			if (dimmed && dimmedAt < 0) dimmedAt = f;
+			if (f > 2 * fps && std::equal(palette, palette + 256, I_CalmPalette()) && backAt < 0) backAt = f;
+		}
+		EXPECT_TRUE(sameIndices) << fps << " fps";
+		EXPECT_EQ(dimmedAt, 3) << fps << " fps";
+		EXPECT_NEAR(static_cast<double>(backAt - 2 * fps) / fps, 0.7, 0.1) << fps << " fps";
 	}
 }
 

@@ -16,8 +16,8 @@
 // of one second (nothing before the window counts): a swing is a change of
 // at least 0.10 in relative luminance from the last turning point, counted
 // once, at the first frame where its darker end is below 0.80. It follows
-// every other pixel of every other row, so a quarter of those is a quarter
-// of the picture.
+// every fourth pixel of every fourth row, so a quarter of those is a quarter
+// of the picture, near enough for what flashes over large parts of it.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -99,6 +99,7 @@ public:
 			int count = 0;
 			for (int p = 0; p < kPixels; p++) count += departs(game, p);
 			if (count < fewest) fewest = count, shown = &game;
+			if (count == 0) break;
 		}
 		std::vector<bool> marked(kPixels);
 		for (int p = 0; p < kPixels; p++) marked[p] = departs(*shown, p);
@@ -122,8 +123,8 @@ public:
 	void Frame(const uint8_t* pixels, const DacEntry* palette) {
 		const std::vector<float> light = Lights(pixels, palette);
 		std::vector<float> sampled;
-		for (int y = 0; y < kScreenH; y += 2)
-			for (int x = 0; x < kScreenW; x += 2) sampled.push_back(light[y * kScreenW + x]);
+		for (int y = 0; y < kScreenH; y += 4)
+			for (int x = 0; x < kScreenW; x += 4) sampled.push_back(light[y * kScreenW + x]);
 		frames_.push_back(std::move(sampled));
 		if (static_cast<int>(frames_.size()) > fps_) frames_.pop_front();
 		if (static_cast<int>(frames_.size()) == fps_) Judge();

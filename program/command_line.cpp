@@ -142,16 +142,6 @@ std::string HelpLine(const std::string& name, const std::string& text) {
 	return Wrapped("  " + name, std::string(24, ' '), text);
 }
 
-// The range and the default a value's help ends with.
-std::string Bounds(const Option& option, bool withDefault) {
-	std::string bounds;
-	if (option.form == Form::kNumber && option.high < 1000000)
-		bounds = std::to_string(option.low) + " to " + std::to_string(option.high);
-	if (withDefault && option.byDefault)
-		bounds += (bounds.empty() ? "default " : ", default ") + std::string(option.byDefault);
-	return bounds.empty() ? "" : " (" + bounds + ")";
-}
-
 // The export's options, once all are read: a known format, a size it can
 // take, a range that runs forward, and a script to play.
 bool SettleExport(CommandLine* out, std::string* error) {
@@ -185,18 +175,15 @@ std::string UsageText() {
 		if (!option.name) continue;
 		std::string name = option.letter ? std::string{'-', option.letter, ',', ' '} + option.name : option.name;
 		if (option.value) name += std::string(" ") + option.value;
-		text += HelpLine(name, option.help + Bounds(option, option.form != Form::kFlag));
+		text += HelpLine(name, OptionHelp(option) + OptionBounds(option, option.form != Form::kFlag));
 	}
 	text +=
 	    "\n"
 	    "Settings, each a line \"name = value\" in the settings file (the options win):\n";
 	for (const Option& option : Options()) {
 		if (!option.setting) continue;
-		const std::string value = option.form == Form::kFlag ? "true|false" : option.value;
-		std::string help = option.help;
-		if (option.name) help = std::string(option.form == Form::kFlag && !option.optionMeans ? "false is " : "as ") + option.name;
 		const std::string setting = std::string(option.setting) + (option.family ? "ACTION" : "");
-		text += HelpLine(setting + " = " + value, help + Bounds(option, true));
+		text += HelpLine(setting + " = " + SettingValue(option), SettingHelp(option) + OptionBounds(option, true));
 	}
 	text +=
 	    "\n"
@@ -225,7 +212,7 @@ std::string NewSettingsText() {
 		if (!option.setting) continue;
 		if (option.family) {
 			// The bindings: each control with the keys it has by default.
-			text += Wrapped("# " + std::string(option.setting) + "ACTION = " + option.value, "#" + std::string(25, ' ') + "# ", option.help);
+			text += Wrapped("# " + std::string(option.setting) + "ACTION = " + option.value, "#" + std::string(25, ' ') + "# ", OptionHelp(option));
 			for (int c = 0; c < kControls; c++) {
 				const Control control = static_cast<Control>(c);
 				text += "# " + std::string(option.setting) + VID_ControlName(control) + " = " +
@@ -237,7 +224,7 @@ std::string NewSettingsText() {
 		const std::string sense = option.form == Form::kFlag && !option.optionMeans ? "false: " : "";
 		std::string head = "# " + std::string(option.setting) + " = " + value;
 		if (head.size() < 26) head += std::string(26 - head.size(), ' ') + "# ";
-		text += Wrapped(head, "#" + std::string(25, ' ') + "# ", sense + option.help + Bounds(option, false));
+		text += Wrapped(head, "#" + std::string(25, ' ') + "# ", sense + OptionHelp(option) + OptionBounds(option, false));
 	}
 	return text;
 }

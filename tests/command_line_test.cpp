@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 
 #include "command_line.h"
 #include "i_port.h"
+#include "i_viewer.h"
 #include "options.h"
 #include "test_support.h"
 
@@ -322,6 +325,23 @@ TEST_F(Precedence, HelpAndTheNewFileComeFromTheTable) {
 		end = help.find('\n', start);
 		EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
 	}
+	// The names the help lists are the viewer's own speeds and the controls'
+	// own names, every one of them, in the entries that take them.
+	const auto words = [&help](const std::string& head) {
+		std::istringstream lines(help.substr(help.find("\n  " + head) + 1));
+		std::set<std::string> found;
+		std::string line;
+		for (bool first = true; std::getline(lines, line) && (first || line.rfind(std::string(24, ' '), 0) == 0);
+		     first = false) {
+			std::istringstream in(line);
+			for (std::string word; in >> word;) found.insert(word.substr(0, word.find_last_not_of(",)") + 1));
+		}
+		return found;
+	};
+	const std::set<std::string> speeds = words("--speed"), controls = words("key_ACTION");
+	for (int speed = 0; speed < kViewerSpeeds; speed++) EXPECT_TRUE(speeds.count(I_ViewerSpeedName(speed))) << speed;
+	for (int control = 0; control < kControls; control++)
+		EXPECT_TRUE(controls.count(VID_ControlName(static_cast<Control>(control)))) << control;
 }
 
 // A bad line is said, with the file and the line, and the rest still counts.

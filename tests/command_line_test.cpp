@@ -197,6 +197,10 @@ TEST_F(Precedence, SettingsAreReadThroughTheTable) {
 	    {"fps = 60 70", "fps \"60 70\" is not a whole number"},
 	    {"fps = -5", "fps \"-5\" is not a whole number"},
 	    {"fps = 3.5", "fps \"3.5\" is not a whole number"},
+	    // What a warning quotes of the line reaches the terminal as printable
+	    // ASCII, whatever bytes the line holds.
+	    {"fps = 7\xC3\xA9", "fps \"7\\xC3\\xA9\" is not a whole number"},
+	    {"sc\xC2\x9B" "2Jale = 2", "unknown setting \"sc\\xC2\\x9B2Jale\""},
 	    {"fps = 0", "fps 0 is out of range (1 to 1000)"},
 	    {"fps = 1001", "fps 1001 is out of range (1 to 1000)"},
 	    {"scale = 0", "scale 0 is out of range (1 to 100)"},
@@ -266,6 +270,7 @@ TEST_F(Precedence, BindingsReadFromTheFile) {
 	} bad[] = {
 	    {"key_jump = J", "unknown setting \"key_jump\""},
 	    {"key_left = Jj", "key_left: unknown key \"Jj\""},
+	    {"key_left = J\xE2\x80\xA8", "key_left: unknown key \"J\\xE2\\x80\\xA8\""},
 	    {"key_left = pad:q", "key_left: unknown pad button \"pad:q\""},
 	    {"key_left = J,,K", "key_left needs names split by commas, not an empty one"},
 	    {"key_left =", "key_left needs a value"},

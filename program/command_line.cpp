@@ -60,8 +60,13 @@ struct NamedFile {
 };
 
 // Every file the run reads or writes by name: each may do one job only.
+// The settings file is one of them: its write-back renames a new file over
+// whatever else was written there.
 std::vector<NamedFile> FilesNamed(const CommandLine& line) {
 	std::vector<NamedFile> files;
+	if (line.configPath) files.push_back({"--config", *line.configPath});
+	else if (const std::string own = I_SettingsPath(); !line.noConfig && !own.empty())
+		files.push_back({"the settings file", own});
 	if (line.scriptPath) files.push_back({"--script", *line.scriptPath});
 	if (line.machine.recordPath) files.push_back({"--record", *line.machine.recordPath});
 	if (line.machine.digestPath) files.push_back({"--frame-digests", *line.machine.digestPath});
@@ -71,38 +76,43 @@ std::vector<NamedFile> FilesNamed(const CommandLine& line) {
 	return files;
 }
 
-// Where a file that does not exist yet will be: its links followed, its
-// folders resolved, so that "a" and "./a" are one.
-std::filesystem::path Whereabouts(const std::string& path) {
-	std::string target = path, why;
-	if (!I_FollowLinks(path, &target, &why)) target = path;
-	std::error_code error;
-	std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
-	if (error) resolved = std::filesystem::absolute(target, error).lexically_normal();
-	return error || resolved.empty() ? std::filesystem::path(path) : resolved;
-}
-
-// Which file a path names: its device and inode where it exists, else
-// where it will be.
+// Which file a path names: its device and inode where it exists; else the
+// nearest folder on its way that exists, by device and inode, and the rest
+// of the way from there. So "a", "./a", "$PWD/a" and "sub/../a" are one file
+// before it is made, while "link/../a" is where the system takes it: beside
+// the folder the link leads to. Links at the end of the path are followed
+// first, to where the file will be made. None for a character device
+// (/dev/null, a terminal), which keeps nothing.
 using FileIdentity = std::tuple<dev_t, ino_t, std::string>;
 
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+	struct stat info {};
+	if (stat(path.c_str(), &info) == 0) {
+		if (S_ISCHR(info.st_mode)) return std::nullopt;
+		return FileIdentity{info.st_dev, info.st_ino, ""};
+	}
+	std::string target = path, why;
+	if (!I_FollowLinks(path, &target, &why)) target = path;
+	std::filesystem::path folder = target;
+	std::string rest;
+	while (folder.has_relative_path()) {
+		rest = folder.filename().string() + (rest.empty() ? "" : "/" + rest);
+		folder = folder.parent_path();
+		if (stat(folder.empty() ? "." : folder.c_str(), &info) == 0)
+			return FileIdentity{info.st_dev, info.st_ino, std::filesystem::path(rest).lexically_normal()};
+	}
+	return FileIdentity{0, 0, target};
+}
+
 // A script read from the file a recording empties, or two writers on one
-// file, would destroy work or mix into a file no one can read back. A
-// character device (/dev/null, a terminal) keeps nothing, so any number of
-// jobs may share it. Each path is looked up once: a run may ask for
-// thousands of shots.
+// file, would destroy work or mix into a file no one can read back. Each
+// path is looked up once: a run may ask for thousands of shots.
 bool EachFileOneJob(const std::vector<NamedFile>& files, std::string* error) {
 	std::map<FileIdentity, size_t> seen;
 	for (size_t i = 0; i < files.size(); i++) {
-		struct stat info {};
-		FileIdentity identity;
-		if (stat(files[i].path.c_str(), &info) != 0)
-			identity = {0, 0, Whereabouts(files[i].path).string()};
-		else if (S_ISCHR(info.st_mode))
-			continue;
-		else
-			identity = {info.st_dev, info.st_ino, ""};
-		const auto [at, isNew] = seen.emplace(identity, i);
+		const std::optional<FileIdentity> identity = IdentityOf(files[i].path);
+		if (!identity) continue;
+		const auto [at, isNew] = seen.emplace(*identity, i);
 		if (isNew) continue;
 		const NamedFile& first = files[at->second];
 		*error = std::string(first.option) + " " + first.path + " and " + files[i].option + " " + files[i].path +

@@ -99,6 +99,49 @@ TEST(CommandLineForms, OneFileForTwoJobsIsRefused) {
 	}
 }
 
+// A file not made yet is one file by every name it goes by: relative or
+// absolute, through "." or "..", and through a folder's link as the system
+// takes it. The settings file is one of the jobs.
+TEST(CommandLineForms, OneFileNotMadeYetByAnyNameIsRefused) {
+	const std::string dir = TempDir("one_file_any_name");
+	std::filesystem::create_directories(dir + "/work/sub");
+	std::filesystem::create_directories(dir + "/elsewhere/inner");
+	std::filesystem::create_directories(dir + "/home/braxomel");
+	std::filesystem::create_directory_symlink(dir + "/elsewhere/inner", dir + "/work/away");
+	std::ofstream(dir + "/work/keys.txt") << "end 5\n";
+	const std::filesystem::path before = std::filesystem::current_path();
+	std::filesystem::current_path(dir + "/work");
+	ScopedEnvironment environment{{"XDG_CONFIG_HOME"}};
+	ScopedEnvironment::Set("XDG_CONFIG_HOME", dir + "/home");
+	const std::string work = dir + "/work", own = dir + "/home/braxomel/braxomel.conf";
+	const struct {
+		std::vector<std::string> args;
+		std::string error;  // empty: accepted
+	} cases[] = {
+	    {{"--record", "out.txt", "--frame-digests", "./out.txt"}, "--record out.txt and --frame-digests ./out.txt"},
+	    {{"--record", "a", "--frame-digests", work + "/a"}, "--record a and --frame-digests " + work + "/a"},
+	    {{"--record", "a", "--frame-digests", "../work/a"}, "--record a and --frame-digests ../work/a"},
+	    {{"--record", "a", "--frame-digests", "sub/../a"}, "--record a and --frame-digests sub/../a"},
+	    {{"--shot", "1:a.png", "--shot", "2:./a.png"}, "--shot a.png and --shot ./a.png"},
+	    {{"--script", "keys.txt", "--export", "v.gif", "--flash-report", "./v.gif"}, "--export v.gif and --flash-report ./v.gif"},
+	    {{"--record", "none/a", "--frame-digests", "./none/a"}, "--record none/a and --frame-digests ./none/a"},
+	    {{"--config", "rc.txt", "--record", "rc.txt"}, "--config rc.txt and --record rc.txt"},
+	    {{"--config", "keys.txt", "--script", "./keys.txt"}, "--config keys.txt and --script ./keys.txt"},
+	    {{"--record", own}, "the settings file " + own + " and --record " + own},
+	    // The link's ".." is the folder above where it leads, not this one.
+	    {{"--record", "a", "--frame-digests", "away/../a"}, ""},
+	    {{"--record", "a", "--frame-digests", "sub/a", "--shot", "1:a.png"}, ""},
+	    {{"--no-config", "--record", own}, ""},
+	};
+	for (const auto& c : cases) {
+		const Parsed parsed = Parse(c.args);
+		EXPECT_EQ(parsed.ok, c.error.empty()) << c.args[1] << " " << c.args[3 % c.args.size()] << ": " << parsed.error;
+		if (c.error.empty()) continue;
+		EXPECT_EQ(parsed.error, c.error + " are the same file; each needs a file of its own");
+	}
+	std::filesystem::current_path(before);
+}
+
 class Precedence : public ::testing::Test {
 protected:
 	void SetUp() override {

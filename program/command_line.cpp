@@ -183,17 +183,15 @@ std::string UsageText() {
 	    "Options (a value may also follow the option after an equals sign):\n";
 	for (const Option& option : Options()) {
 		if (!option.name) continue;
-		std::string name = option.letter ? std::string{'-', option.letter, ',', ' '} + option.name : option.name;
-		if (option.value) name += std::string(" ") + option.value;
-		text += HelpLine(name, OptionHelp(option) + OptionBounds(option, option.form != Form::kFlag));
+		const std::string name = OptionName(option) + (option.value ? std::string(" ") + option.value : "");
+		text += HelpLine(name, OptionText(option));
 	}
 	text +=
 	    "\n"
 	    "Settings, each a line \"name = value\" in the settings file (the options win):\n";
 	for (const Option& option : Options()) {
 		if (!option.setting) continue;
-		const std::string setting = std::string(option.setting) + (option.family ? "ACTION" : "");
-		text += HelpLine(setting + " = " + SettingValue(option), SettingHelp(option) + OptionBounds(option, true));
+		text += HelpLine(SettingName(option) + " = " + SettingValue(option), SettingText(option));
 	}
 	text +=
 	    "\n"

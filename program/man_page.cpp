@@ -35,21 +35,15 @@ std::string Entry(const std::string& name, const char* value, const std::string&
 
 std::string OptionEntries() {
 	std::string text;
-	for (const Option& option : Options()) {
-		if (!option.name) continue;
-		const std::string name = option.letter ? std::string{'-', option.letter, ',', ' '} + option.name : option.name;
-		text += Entry(name, option.value, OptionHelp(option) + OptionBounds(option, option.form != Form::kFlag));
-	}
+	for (const Option& option : Options())
+		if (option.name) text += Entry(OptionName(option), option.value, OptionText(option));
 	return text;
 }
 
 std::string SettingEntries() {
 	std::string text;
-	for (const Option& option : Options()) {
-		if (!option.setting) continue;
-		const std::string name = std::string(option.setting) + (option.family ? "ACTION" : "") + " =";
-		text += Entry(name, SettingValue(option).c_str(), SettingHelp(option) + OptionBounds(option, true));
-	}
+	for (const Option& option : Options())
+		if (option.setting) text += Entry(SettingName(option) + " =", SettingValue(option).c_str(), SettingText(option));
 	return text;
 }
 

@@ -363,11 +363,23 @@ std::string OptionBounds(const Option& option, bool withDefault) {
 	return bounds.empty() ? "" : " (" + bounds + ")";
 }
 
+std::string OptionName(const Option& option) {
+	return option.letter ? std::string{'-', option.letter, ',', ' '} + option.name : option.name;
+}
+
+std::string OptionText(const Option& option) {
+	return OptionHelp(option) + OptionBounds(option, option.form != Form::kFlag);
+}
+
+std::string SettingName(const Option& option) { return std::string(option.setting) + (option.family ? "ACTION" : ""); }
+
 std::string SettingValue(const Option& option) { return option.form == Form::kFlag ? "true|false" : option.value; }
 
-std::string SettingHelp(const Option& option) {
-	if (!option.name) return OptionHelp(option);
-	return std::string(option.form == Form::kFlag && !option.optionMeans ? "false is " : "as ") + option.name;
+std::string SettingText(const Option& option) {
+	const std::string words =
+	    !option.name ? OptionHelp(option)
+	                 : (option.form == Form::kFlag && !option.optionMeans ? "false is " : "as ") + std::string(option.name);
+	return words + OptionBounds(option, true);
 }
 
 bool ReadOptionValue(const Option& option, std::string_view text, Source source, OptionValue* value,

@@ -7,7 +7,9 @@
 //            256 entries on 1/256 of it: what the palette alone does;
 //   calm     the calm presentation of the pictures, with the stretches of
 //            frames where it was dimmed (every colour under a tenth of the
-//            light while the game's picture has one of over a fifth).
+//            light while the game's picture has one of over a fifth; a
+//            colour table that jumps up from black shows so too, while calm
+//            follows it, some 0.05 s).
 // For each it prints the worst window and the stretches of windows over the
 // limit. FRAME:PREFIX writes the game's and the calm picture at that frame to
 // PREFIX-game.png and PREFIX-calm.png; FROM-TO:PREFIX those of every frame
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "i_calm.h"

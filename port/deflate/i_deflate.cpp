@@ -36,16 +36,35 @@ constexpr std::array<int, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3, 
 // The order in which a block gives the code lengths' own code lengths.
 constexpr std::array<int, kLengthCodes> kLengthOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
-int LengthCode(int length) {
-	int code = 28;
-	while (kLengthBase[code] > length) code--;
-	return code;
+// Each length's code, and each distance's: up to 256 by the distance
+// itself, and beyond by its 128s, where the codes' bases fall.
+constexpr std::array<uint8_t, kMaxMatch + 1> LengthCodes() {
+	std::array<uint8_t, kMaxMatch + 1> codes{};
+	for (int length = kMinMatch, code = 0; length <= kMaxMatch; length++) {
+		while (code < 28 && kLengthBase[static_cast<size_t>(code + 1)] <= length) code++;
+		codes[static_cast<size_t>(length)] = static_cast<uint8_t>(code);
+	}
+	return codes;
 }
+constexpr std::array<uint8_t, 512> DistanceCodes() {
+	std::array<uint8_t, 512> codes{};
+	const auto codeOf = [](int distance) {
+		int code = 29;
+		while (kDistanceBase[static_cast<size_t>(code)] > distance) code--;
+		return static_cast<uint8_t>(code);
+	};
+	for (int distance = 1; distance <= 256; distance++) codes[static_cast<size_t>(distance - 1)] = codeOf(distance);
+	for (int part = 2; part < 256; part++) codes[static_cast<size_t>(256 + part)] = codeOf(part * 128 + 1);
+	return codes;
+}
+constexpr std::array<uint8_t, kMaxMatch + 1> kLengthCodeOf = LengthCodes();
+constexpr std::array<uint8_t, 512> kDistanceCodeOf = DistanceCodes();
+
+int LengthCode(int length) { return kLengthCodeOf[static_cast<size_t>(length)]; }
 
 int DistanceCode(int distance) {
-	int code = 29;
-	while (kDistanceBase[code] > distance) code--;
-	return code;
+	return distance <= 256 ? kDistanceCodeOf[static_cast<size_t>(distance - 1)]
+	                       : kDistanceCodeOf[static_cast<size_t>(256 + ((distance - 1) >> 7))];
 }
 
 // A literal (length 1) or a match.
@@ -59,16 +78,8 @@ public:
 	void Put(uint32_t value, int count) {
 		buffer_ |= static_cast<uint64_t>(value) << filled_;
 		filled_ += count;
-		written_ += static_cast<size_t>(count);
 		for (; filled_ >= 8; filled_ -= 8, buffer_ >>= 8) out_.push_back(static_cast<char>(buffer_ & 0xFF));
 	}
-	// Huffman codes go most significant bit first.
-	void PutCode(uint32_t code, int length) {
-		uint32_t reversed = 0;
-		for (int i = 0; i < length; i++) reversed |= ((code >> i) & 1) << (length - 1 - i);
-		Put(reversed, length);
-	}
-	size_t Written() const { return written_; }
 	std::string Finish() {
 		if (filled_ > 0) out_.push_back(static_cast<char>(buffer_ & 0xFF));
 		return out_;
@@ -78,7 +89,6 @@ private:
 	std::string out_;
 	uint64_t buffer_ = 0;
 	int filled_ = 0;
-	size_t written_ = 0;
 };
 
 // The code lengths of a Huffman code for the counts, none longer than
@@ -135,15 +145,19 @@ std::vector<uint8_t> CodeLengths(std::vector<uint64_t> counts, int limit) {
 	}
 }
 
-// The canonical codes for the lengths (RFC 1951, 3.2.2).
+// The canonical codes for the lengths (RFC 1951, 3.2.2), each with its bits
+// reversed: a Huffman code goes most significant bit first.
 std::vector<uint32_t> Codes(const std::vector<uint8_t>& lengths) {
 	std::array<uint32_t, 17> perLength{}, next{};
 	for (const uint8_t length : lengths) perLength[length]++;
 	perLength[0] = 0;
 	for (int bits = 1; bits <= 16; bits++) next[static_cast<size_t>(bits)] = (next[static_cast<size_t>(bits - 1)] + perLength[static_cast<size_t>(bits - 1)]) << 1;
 	std::vector<uint32_t> codes(lengths.size());
-	for (size_t s = 0; s < lengths.size(); s++)
-		if (lengths[s]) codes[s] = next[lengths[s]]++;
+	for (size_t s = 0; s < lengths.size(); s++) {
+		if (!lengths[s]) continue;
+		const uint32_t code = next[lengths[s]]++;
+		for (int i = 0; i < lengths[s]; i++) codes[s] |= ((code >> i) & 1) << (lengths[s] - 1 - i);
+	}
 	return codes;
 }
 
@@ -285,20 +299,39 @@ std::vector<Step> Parse(std::string_view block, const Matches& matches, const Pr
 	return steps;
 }
 
-Codebook CodebookOf(std::string_view block, const std::vector<Step>& steps) {
-	std::vector<uint64_t> litLen(kLitLenCodes), distance(kDistanceCodes);
+// How often a parse uses each symbol, and its extra bits in all.
+struct Counts {
+	std::vector<uint64_t> litLen = std::vector<uint64_t>(kLitLenCodes), distance = std::vector<uint64_t>(kDistanceCodes);
+	uint64_t extraBits = 0;
+};
+
+Counts CountsOf(std::string_view block, const std::vector<Step>& steps) {
+	Counts counts;
 	size_t at = 0;
 	for (const Step step : steps) {
 		if (step.length == 1) {
-			litLen[static_cast<uint8_t>(block[at])]++;
+			counts.litLen[static_cast<uint8_t>(block[at])]++;
 		} else {
-			litLen[static_cast<size_t>(257 + LengthCode(step.length))]++;
-			distance[static_cast<size_t>(DistanceCode(step.distance))]++;
+			const auto length = static_cast<size_t>(LengthCode(step.length));
+			const auto distance = static_cast<size_t>(DistanceCode(step.distance));
+			counts.litLen[257 + length]++;
+			counts.distance[distance]++;
+			counts.extraBits += static_cast<uint64_t>(kLengthExtra[length] + kDistanceExtra[distance]);
 		}
 		at += step.length;
 	}
-	litLen[kEndOfBlock]++;
-	return {CodeLengths(litLen, 15), CodeLengths(distance, 15)};
+	counts.litLen[kEndOfBlock]++;
+	return counts;
+}
+
+Codebook CodebookOf(const Counts& counts) { return {CodeLengths(counts.litLen, 15), CodeLengths(counts.distance, 15)}; }
+
+// The bits of the parse's symbols written with the codes.
+uint64_t SymbolBits(const Counts& counts, const Codebook& book) {
+	uint64_t bits = counts.extraBits;
+	for (size_t s = 0; s < counts.litLen.size(); s++) bits += counts.litLen[s] * book.litLen[s];
+	for (size_t s = 0; s < counts.distance.size(); s++) bits += counts.distance[s] * book.distance[s];
+	return bits;
 }
 
 Codebook FixedCodebook() {
@@ -343,18 +376,18 @@ void WriteSteps(Bits* bits, std::string_view block, const std::vector<Step>& ste
 	for (const Step step : steps) {
 		if (step.length == 1) {
 			const auto c = static_cast<uint8_t>(block[at]);
-			bits->PutCode(litLen[c], book.litLen[c]);
+			bits->Put(litLen[c], book.litLen[c]);
 		} else {
 			const auto code = static_cast<size_t>(LengthCode(step.length));
-			bits->PutCode(litLen[257 + code], book.litLen[257 + code]);
+			bits->Put(litLen[257 + code], book.litLen[257 + code]);
 			bits->Put(static_cast<uint32_t>(step.length - kLengthBase[code]), kLengthExtra[code]);
 			const auto d = static_cast<size_t>(DistanceCode(step.distance));
-			bits->PutCode(distance[d], book.distance[d]);
+			bits->Put(distance[d], book.distance[d]);
 			bits->Put(static_cast<uint32_t>(step.distance - kDistanceBase[d]), kDistanceExtra[d]);
 		}
 		at += step.length;
 	}
-	bits->PutCode(litLen[kEndOfBlock], book.litLen[kEndOfBlock]);
+	bits->Put(litLen[kEndOfBlock], book.litLen[kEndOfBlock]);
 }
 
 void WriteFixedBlock(Bits* bits, bool last, std::string_view block, const std::vector<Step>& steps) {
@@ -363,43 +396,60 @@ void WriteFixedBlock(Bits* bits, bool last, std::string_view block, const std::v
 	WriteSteps(bits, block, steps, FixedCodebook());
 }
 
+// What a dynamic block gives before its symbols: its code lengths, run
+// together and coded themselves.
+struct Header {
+	size_t litLenCount, distanceCount, given;
+	std::vector<LengthSymbol> runs;
+	std::vector<uint8_t> lengthLengths;
+};
+constexpr std::array<int, 3> kRunExtra = {2, 3, 7};
+
+Header HeaderOf(const Codebook& book) {
+	Header header{kLitLenCodes, kDistanceCodes, kLengthCodes, {}, {}};
+	while (header.litLenCount > 257 && book.litLen[header.litLenCount - 1] == 0) header.litLenCount--;
+	while (header.distanceCount > 1 && book.distance[header.distanceCount - 1] == 0) header.distanceCount--;
+	std::vector<uint8_t> all(book.litLen.begin(), book.litLen.begin() + static_cast<std::ptrdiff_t>(header.litLenCount));
+	all.insert(all.end(), book.distance.begin(), book.distance.begin() + static_cast<std::ptrdiff_t>(header.distanceCount));
+	header.runs = RunLengths(all);
+	std::vector<uint64_t> counts(kLengthCodes);
+	for (const LengthSymbol run : header.runs) counts[run.symbol]++;
+	header.lengthLengths = CodeLengths(counts, 7);
+	while (header.given > 4 && header.lengthLengths[static_cast<size_t>(kLengthOrder[header.given - 1])] == 0) header.given--;
+	return header;
+}
+
+uint64_t HeaderBits(const Header& header) {
+	uint64_t bits = 5 + 5 + 4 + 3 * header.given;
+	for (const LengthSymbol run : header.runs)
+		bits += header.lengthLengths[run.symbol] + (run.symbol >= 16 ? kRunExtra[static_cast<size_t>(run.symbol - 16)] : 0);
+	return bits;
+}
+
 void WriteDynamicBlock(Bits* bits, bool last, std::string_view block, const std::vector<Step>& steps,
                        const Codebook& book) {
-	size_t litLenCount = kLitLenCodes, distanceCount = kDistanceCodes;
-	while (litLenCount > 257 && book.litLen[litLenCount - 1] == 0) litLenCount--;
-	while (distanceCount > 1 && book.distance[distanceCount - 1] == 0) distanceCount--;
-	std::vector<uint8_t> all(book.litLen.begin(), book.litLen.begin() + static_cast<std::ptrdiff_t>(litLenCount));
-	all.insert(all.end(), book.distance.begin(), book.distance.begin() + static_cast<std::ptrdiff_t>(distanceCount));
-	const std::vector<LengthSymbol> runs = RunLengths(all);
-	std::vector<uint64_t> counts(kLengthCodes);
-	for (const LengthSymbol run : runs) counts[run.symbol]++;
-	const std::vector<uint8_t> lengthLengths = CodeLengths(counts, 7);
-	const std::vector<uint32_t> lengthCodes = Codes(lengthLengths);
-	size_t given = kLengthCodes;
-	while (given > 4 && lengthLengths[static_cast<size_t>(kLengthOrder[given - 1])] == 0) given--;
-
+	const Header header = HeaderOf(book);
+	const std::vector<uint32_t> lengthCodes = Codes(header.lengthLengths);
 	bits->Put(last ? 1 : 0, 1);
 	bits->Put(2, 2);
-	bits->Put(static_cast<uint32_t>(litLenCount - 257), 5);
-	bits->Put(static_cast<uint32_t>(distanceCount - 1), 5);
-	bits->Put(static_cast<uint32_t>(given - 4), 4);
-	for (size_t i = 0; i < given; i++) bits->Put(lengthLengths[static_cast<size_t>(kLengthOrder[i])], 3);
-	static constexpr std::array<int, 3> kRunExtra = {2, 3, 7};
-	for (const LengthSymbol run : runs) {
-		bits->PutCode(lengthCodes[run.symbol], lengthLengths[run.symbol]);
+	bits->Put(static_cast<uint32_t>(header.litLenCount - 257), 5);
+	bits->Put(static_cast<uint32_t>(header.distanceCount - 1), 5);
+	bits->Put(static_cast<uint32_t>(header.given - 4), 4);
+	for (size_t i = 0; i < header.given; i++) bits->Put(header.lengthLengths[static_cast<size_t>(kLengthOrder[i])], 3);
+	for (const LengthSymbol run : header.runs) {
+		bits->Put(lengthCodes[run.symbol], header.lengthLengths[run.symbol]);
 		if (run.symbol >= 16) bits->Put(run.extra, kRunExtra[static_cast<size_t>(run.symbol - 16)]);
 	}
 	WriteSteps(bits, block, steps, book);
 }
 
-// The block's bits in the smaller of its two forms, and which one that is.
-size_t BlockBits(bool last, std::string_view block, const std::vector<Step>& steps, const Codebook& book,
-                 bool* fixedWins) {
-	Bits fixed, dynamic;
-	WriteFixedBlock(&fixed, last, block, steps);
-	WriteDynamicBlock(&dynamic, last, block, steps, book);
-	*fixedWins = fixed.Written() < dynamic.Written();
-	return std::min(fixed.Written(), dynamic.Written());
+// The block's bits in the smaller of its two forms, and which one that is,
+// counted rather than written.
+uint64_t BlockBits(const Counts& counts, const Codebook& book, bool* fixedWins) {
+	const uint64_t fixed = 3 + SymbolBits(counts, FixedCodebook());
+	const uint64_t dynamic = 3 + HeaderBits(HeaderOf(book)) + SymbolBits(counts, book);
+	*fixedWins = fixed < dynamic;
+	return std::min(fixed, dynamic);
 }
 
 }  // namespace
@@ -417,13 +467,14 @@ std::string I_Deflate(std::string_view data) {
 		std::vector<Step> best;
 		Codebook bestBook;
 		bool bestFixed = false;
-		size_t bestBits = std::numeric_limits<size_t>::max();
+		uint64_t bestBits = std::numeric_limits<uint64_t>::max();
 		Prices prices = PricesOf(FixedCodebook());
 		for (int pass = 0; pass < kPasses; pass++) {
 			std::vector<Step> steps = Parse(block, matches, prices);
-			Codebook book = CodebookOf(block, steps);
+			const Counts counts = CountsOf(block, steps);
+			Codebook book = CodebookOf(counts);
 			bool fixed = false;
-			const size_t size = BlockBits(last, block, steps, book, &fixed);
+			const uint64_t size = BlockBits(counts, book, &fixed);
 			if (size < bestBits) {
 				bestBits = size;
 				best = std::move(steps);

@@ -37,7 +37,7 @@ std::string PlayOf(size_t size) {
 
 void BM_Link(benchmark::State& state, const std::string& text) {
 	size_t size = 0;
-	for (auto _ : state) size = I_Deflate(text).size();
+	for (auto _ : state) size = I_Deflate(text, DeflateEffort::kSmallest).size();
 	state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 	state.counters["text"] = static_cast<double>(text.size());
 	state.counters["deflated"] = static_cast<double>(size);

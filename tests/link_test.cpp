@@ -89,7 +89,7 @@ TEST(LinkCodec, TheLongestGoldenGameIsAShortLink) {
 	const std::string text = ReadFileText(kGolden + "size4.txt");
 	const std::string link = I_MakeLink(kDefaultLinkBase, text);
 	EXPECT_LE(link.size(), 16384u);
-	EXPECT_LE(I_Deflate(text).size() * 100, ZlibSize(text) * 65) << "no better than zlib's own parse";
+	EXPECT_LE(I_Deflate(text, DeflateEffort::kSmallest).size() * 100, ZlibSize(text) * 65) << "no better than zlib's own parse";
 }
 
 // Ten minutes at 35 frames a second, made of the longest golden game's
@@ -117,7 +117,7 @@ TEST(LinkCodec, TenMinutesOfPlay) {
 	RecordProperty("link_bytes", static_cast<int>(link.size()));
 	EXPECT_GT(keys, 15000u);
 	EXPECT_LE(link.size(), 32768u) << keys << " keys";
-	EXPECT_LE(I_Deflate(text).size() * 100, ZlibSize(text) * 55) << "no better than zlib's own parse";
+	EXPECT_LE(I_Deflate(text, DeflateEffort::kSmallest).size() * 100, ZlibSize(text) * 55) << "no better than zlib's own parse";
 }
 
 TEST(LinkCodec, BadLinksSayWhatIsWrong) {
@@ -136,8 +136,8 @@ TEST(LinkCodec, BadLinksSayWhatIsWrong) {
 	    {"#r=Zm 9v", "\" \" at character 3 after #r= is not base64url"},
 	    {"#r=Zm9\xc3\xa9", "a byte 195 at character 4 after #r= is not base64url"},
 	    {"#r=" + I_Base64Url("\xff\xff"), "its recording is not DEFLATE data: invalid block type"},
-	    {"#r=" + I_Base64Url(I_Deflate("0 Enter\n") + "more"), "it goes on past the end of its recording's DEFLATE data"},
-	    {"#r=" + I_Base64Url(I_Deflate(past + "#")), "its recording inflates past 16 MiB"},
+	    {"#r=" + I_Base64Url(I_Deflate("0 Enter\n", DeflateEffort::kSmallest) + "more"), "it goes on past the end of its recording's DEFLATE data"},
+	    {"#r=" + I_Base64Url(I_Deflate(past + "#", DeflateEffort::kSmallest)), "its recording inflates past 16 MiB"},
 	};
 	for (const auto& c : cases) {
 		std::string text, why;
@@ -146,7 +146,7 @@ TEST(LinkCodec, BadLinksSayWhatIsWrong) {
 	}
 	// Exactly as much as a link may hold still plays.
 	std::string text, why;
-	EXPECT_TRUE(I_ReadLink("#r=" + I_Base64Url(I_Deflate(past)), &text, &why)) << why;
+	EXPECT_TRUE(I_ReadLink("#r=" + I_Base64Url(I_Deflate(past, DeflateEffort::kSmallest)), &text, &why)) << why;
 	EXPECT_EQ(text.size(), past.size());
 	// Wherever a link is cut, it says so.
 	const std::string small = I_MakeLink("", "clock 1\nfps 35\n0 Enter\nend 9\n");

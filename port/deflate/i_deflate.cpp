@@ -1,10 +1,12 @@
-// Raw DEFLATE for the links, where every byte of the address counts. A
-// recording's lines differ from each other in a digit or two, so every
+// Raw DEFLATE, first for the links, where every byte of the address counts.
+// A recording's lines differ from each other in a digit or two, so every
 // distance back offers a match of about the same length, and a greedy
 // encoder's longest match is mostly a far one that costs twice a near one.
-// Here the parse is the cheapest path through all the matches found,
-// priced by the codes of the parse before it, a few times over. The result
-// is the same on every machine: integer prices, ties broken by position.
+// So the smallest parse is the cheapest path through all the matches found,
+// priced by the codes of the parse before it, a few times over. Pictures,
+// which must be quick, take the greedy parse (with a look one place on). The
+// result is the same on every machine: integer prices, ties broken by
+// position.
 #include "i_deflate.h"
 
 #include <algorithm>
@@ -18,10 +20,29 @@ namespace {
 
 constexpr size_t kWindow = 32768;
 constexpr int kMinMatch = 3, kMaxMatch = 258;
-constexpr size_t kBlockBytes = 1 << 14;  // a block's input: its codes follow the text as it changes
-constexpr int kChain = 32;               // earlier places looked at for a match, nearest first
-constexpr int kPasses = 6;
 constexpr int kHashBits = 16;
+// How hard a block is worked on.
+struct Work {
+	int chain;          // earlier places looked at for a match, nearest first
+	int passes;         // cheapest parses, the first priced by the fixed codes, each
+	                    // after by the codes of the one before; none: a quick parse
+	bool primed;        // a cheapest parse first priced by the codes of the block before
+	bool everyLength;   // each length up to a match's priced, not the match's own alone
+	size_t blockBytes;  // a block's input: its codes follow the data as it changes
+};
+// The smallest: a text's parse settles in about six passes, and a longer
+// chain finds little more.
+constexpr Work kSmallestWork = {32, 6, false, true, 1 << 14};
+// Past the first MiB (hours of play), a short chain, each match priced at
+// its own length, and two parses a block: one from the codes of the block
+// before, which a recording's next block mostly shares, and one from the
+// fixed codes, should the text have changed. Within about half a percent of
+// the smallest, in a sixth of the time.
+constexpr Work kLongWork = {4, 1, true, false, 1 << 14};
+constexpr size_t kSmallestBytes = size_t{1} << 20;
+// Pictures: a quick parse, in blocks long enough that their codes cost
+// little.
+constexpr Work kQuickWork = {32, 0, false, false, 1 << 16};
 constexpr int kLitLenCodes = 286, kDistanceCodes = 30, kLengthCodes = 19, kEndOfBlock = 256;
 
 constexpr std::array<int, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
@@ -173,6 +194,9 @@ class MatchFinder {
 public:
 	explicit MatchFinder(std::string_view data) : data_(data), head_(size_t{1} << kHashBits, -1), before_(kWindow, -1) {}
 
+	// Earlier places looked at for a match, nearest first.
+	void SetChain(int chain) { chain_ = chain; }
+
 	// The matches of each position in [begin, end), which comes right after
 	// the positions looked at before. No match reaches past end.
 	void Find(size_t begin, size_t end, Matches* out) {
@@ -195,11 +219,13 @@ public:
 		out->first.push_back(static_cast<uint32_t>(out->pairs.size()));
 	}
 
-private:
-	uint32_t Hash(size_t at) const {
-		const uint32_t three = static_cast<uint8_t>(data_[at]) | static_cast<uint8_t>(data_[at + 1]) << 8 |
-		                       static_cast<uint32_t>(static_cast<uint8_t>(data_[at + 2])) << 16;
-		return (three * 2654435761u) >> (32 - kHashBits);
+	// The longest match at the place, not past end; a length below kMinMatch
+	// when there is none.
+	Step Longest(size_t at, size_t end) {
+		const size_t limit = std::min<size_t>(kMaxMatch, end - at);
+		pairs_.clear();
+		if (limit < kMinMatch || Look(at, limit, &pairs_) < kMinMatch) return {0, 0};
+		return pairs_.back();
 	}
 
 	void Insert(size_t at) {
@@ -209,11 +235,18 @@ private:
 		head_[hash] = static_cast<int64_t>(at);
 	}
 
+private:
+	uint32_t Hash(size_t at) const {
+		const uint32_t three = static_cast<uint8_t>(data_[at]) | static_cast<uint8_t>(data_[at + 1]) << 8 |
+		                       static_cast<uint32_t>(static_cast<uint8_t>(data_[at + 2])) << 16;
+		return (three * 2654435761u) >> (32 - kHashBits);
+	}
+
 	// Adds the position's pairs; returns the longest length found.
 	size_t Look(size_t at, size_t limit, std::vector<Step>* pairs) const {
 		size_t best = kMinMatch - 1;
 		int64_t from = head_[Hash(at)];
-		for (int looked = 0; from >= 0 && at - static_cast<size_t>(from) <= kWindow && looked < kChain; looked++) {
+		for (int looked = 0; from >= 0 && at - static_cast<size_t>(from) <= kWindow && looked < chain_; looked++) {
 			const size_t start = static_cast<size_t>(from);
 			if (data_[start + best] == data_[at + best]) {
 				size_t length = 0;
@@ -232,6 +265,8 @@ private:
 	std::string_view data_;
 	std::vector<int64_t> head_;    // by hash: the latest position
 	std::vector<int64_t> before_;  // by position in the window: the one before with its hash
+	int chain_ = 0;
+	std::vector<Step> pairs_;
 };
 
 // The price of each symbol in bits: the lengths of the codes the last parse
@@ -266,7 +301,7 @@ Prices PricesOf(const Codebook& book) {
 }
 
 // The cheapest parse of the block under the prices.
-std::vector<Step> Parse(std::string_view block, const Matches& matches, const Prices& prices) {
+std::vector<Step> Parse(std::string_view block, const Matches& matches, const Prices& prices, bool everyLength) {
 	const size_t n = block.size();
 	std::vector<uint64_t> cost(n + 1, std::numeric_limits<uint64_t>::max());
 	std::vector<Step> how(n + 1);
@@ -284,6 +319,7 @@ std::vector<Step> Parse(std::string_view block, const Matches& matches, const Pr
 		for (uint32_t p = first; p < last; p++) {
 			const Step pair = matches.pairs[p];
 			const uint64_t distance = here + prices.distance[static_cast<size_t>(DistanceCode(pair.distance))];
+			if (!everyLength) length = std::max<size_t>(length, pair.length);
 			for (; length <= pair.length; length++) {
 				const uint64_t total = distance + prices.length[length];
 				if (total < cost[at + length]) {
@@ -322,6 +358,29 @@ Counts CountsOf(std::string_view block, const std::vector<Step>& steps) {
 	}
 	counts.litLen[kEndOfBlock]++;
 	return counts;
+}
+
+// A quick parse: at each place the longest match found, unless the next
+// place starts a longer one.
+std::vector<Step> QuickParse(MatchFinder* finder, size_t begin, size_t end) {
+	std::vector<Step> steps;
+	size_t at = begin;
+	Step here = finder->Longest(at, end);
+	while (at < end) {
+		finder->Insert(at);
+		const Step next = here.length >= kMinMatch && at + 1 < end ? finder->Longest(at + 1, end) : Step{0, 0};
+		if (here.length >= kMinMatch && next.length <= here.length) {
+			steps.push_back(here);
+			for (size_t i = 1; i < here.length; i++) finder->Insert(at + i);
+			at += here.length;
+			here = at < end ? finder->Longest(at, end) : Step{0, 0};
+		} else {
+			steps.push_back({1, 0});
+			at++;
+			here = next.length >= kMinMatch ? next : at < end ? finder->Longest(at, end) : Step{0, 0};
+		}
+	}
+	return steps;
 }
 
 Codebook CodebookOf(const Counts& counts) { return {CodeLengths(counts.litLen, 15), CodeLengths(counts.distance, 15)}; }
@@ -454,39 +513,51 @@ uint64_t BlockBits(const Counts& counts, const Codebook& book, bool* fixedWins) 
 
 }  // namespace
 
-std::string I_Deflate(std::string_view data) {
+std::string I_Deflate(std::string_view data, DeflateEffort effort) {
 	Bits bits;
 	MatchFinder finder(data);
 	Matches matches;
+	Codebook before = FixedCodebook();  // the block before's codes
 	size_t begin = 0;
 	do {
-		const size_t end = std::min(data.size(), begin + kBlockBytes);
+		const Work& work = effort == DeflateEffort::kQuick ? kQuickWork : begin < kSmallestBytes ? kSmallestWork : kLongWork;
+		finder.SetChain(work.chain);
+		const size_t end = std::min(data.size(), begin + work.blockBytes);
 		const std::string_view block = data.substr(begin, end - begin);
-		finder.Find(begin, end, &matches);
 		const bool last = end == data.size();
 		std::vector<Step> best;
 		Codebook bestBook;
 		bool bestFixed = false;
-		uint64_t bestBits = std::numeric_limits<uint64_t>::max();
-		Prices prices = PricesOf(FixedCodebook());
-		for (int pass = 0; pass < kPasses; pass++) {
-			std::vector<Step> steps = Parse(block, matches, prices);
-			const Counts counts = CountsOf(block, steps);
-			Codebook book = CodebookOf(counts);
-			bool fixed = false;
-			const uint64_t size = BlockBits(counts, book, &fixed);
-			if (size < bestBits) {
-				bestBits = size;
-				best = std::move(steps);
-				bestBook = book;
-				bestFixed = fixed;
+		if (work.passes == 0) {
+			best = QuickParse(&finder, begin, end);
+			const Counts counts = CountsOf(block, best);
+			bestBook = CodebookOf(counts);
+			BlockBits(counts, bestBook, &bestFixed);
+		} else {
+			finder.Find(begin, end, &matches);
+			uint64_t bestBits = std::numeric_limits<uint64_t>::max();
+			Prices prices = PricesOf(work.primed ? before : FixedCodebook());
+			for (int pass = work.primed ? -1 : 0; pass < work.passes; pass++) {
+				std::vector<Step> steps = Parse(block, matches, prices, work.everyLength);
+				const Counts counts = CountsOf(block, steps);
+				const Codebook book = CodebookOf(counts);
+				bool fixed = false;
+				const uint64_t size = BlockBits(counts, book, &fixed);
+				if (size < bestBits) {
+					bestBits = size;
+					best = std::move(steps);
+					bestBook = book;
+					bestFixed = fixed;
+				}
+				// After the parse from the block before's codes, one from the fixed.
+				prices = PricesOf(pass < 0 ? FixedCodebook() : book);
 			}
-			prices = PricesOf(book);
 		}
 		if (bestFixed)
 			WriteFixedBlock(&bits, last, block, best);
 		else
 			WriteDynamicBlock(&bits, last, block, best, bestBook);
+		before = std::move(bestBook);
 		begin = end;
 	} while (begin < data.size());
 	return bits.Finish();

@@ -24,7 +24,7 @@ constexpr std::array<int8_t, 256> kValues = ValuesOfLetters();
 bool I_IsLink(std::string_view text) { return text.find(kLinkMark) != std::string_view::npos; }
 
 std::string I_LinkFragment(std::string_view recording) {
-	return std::string(kLinkMark) + I_Base64Url(I_Deflate(recording));
+	return std::string(kLinkMark) + I_Base64Url(I_Deflate(recording, DeflateEffort::kSmallest));
 }
 
 std::string I_MakeLink(std::string_view base, std::string_view recording) {

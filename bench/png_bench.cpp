@@ -51,9 +51,7 @@ const Picture& Play() {
 void BM_Png(benchmark::State& state, const Picture& (*picture)(), PictureSize size) {
 	const Picture& p = picture();
 	std::vector<uint8_t> png;
-	std::string error;
-	for (auto _ : state)
-		if (!I_EncodePng(p.pixels.data(), p.palette.data(), size, &png, &error)) state.SkipWithError(error.c_str());
+	for (auto _ : state) png = I_EncodePng(p.pixels.data(), p.palette.data(), size);
 	state.counters["bytes"] = static_cast<double>(png.size());
 }
 BENCHMARK_CAPTURE(BM_Png, title_320x200, Title, PictureSize::k320x200)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
-// Links that play: the codec (base64url, our own DEFLATE, zlib's inflate
-// with its limit), every kind of bad link with its message, and the program
-// playing a link and making one.
+// Links that play: the codec (base64url, our own DEFLATE both ways, with
+// the limit), every kind of bad link with its message, the same whatever is
+// wrong inside the data, and the program playing a link and making one.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -135,7 +135,9 @@ TEST(LinkCodec, BadLinksSayWhatIsWrong) {
 	    {"#r=Zm9v==", "\"=\" at character 5 after #r= is not base64url"},
 	    {"#r=Zm 9v", "\" \" at character 3 after #r= is not base64url"},
 	    {"#r=Zm9\xc3\xa9", "a byte 195 at character 4 after #r= is not base64url"},
-	    {"#r=" + I_Base64Url("\xff\xff"), "its recording is not DEFLATE data: invalid block type"},
+	    {"#r=" + I_Base64Url("\xff\xff"), "its recording is not DEFLATE data"},       // a block of the fourth type
+	    {"#r=" + I_Base64Url(std::string("\x01\x01\x00\x00\x00", 5)), "its recording is not DEFLATE data"},  // a stored length's check
+	    {"#r=" + I_Base64Url("\x03\x02"), "its recording is not DEFLATE data"},        // a match before any byte
 	    {"#r=" + I_Base64Url(I_Deflate("0 Enter\n", DeflateEffort::kSmallest) + "more"), "it goes on past the end of its recording's DEFLATE data"},
 	    {"#r=" + I_Base64Url(I_Deflate(past + "#", DeflateEffort::kSmallest)), "its recording inflates past 16 MiB"},
 	};

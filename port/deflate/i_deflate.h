@@ -7,11 +7,10 @@
 
 // How hard the encoder works. The smallest, for links, where every byte of
 // the address counts: the cheapest parse of all the matches found, priced a
-// few times over (on a text of over a MiB, a lighter one past the first,
-// within a few hundredths of a percent of it, so that hours of play take
-// well under a second). Quick, for pictures, which F12 takes between two
-// frames: the longest match at each place, about as small as zlib's
-// default.
+// few times over; past a text's first MiB, a lighter one, within about one
+// percent of it, so that a recording of hours takes under a second, not
+// several. Quick, for pictures, which F12 takes between two frames: the
+// longest match at each place, about as small as zlib's default.
 enum class DeflateEffort { kSmallest, kQuick };
 
 // The bytes compressed as one raw DEFLATE stream (no zlib or gzip wrapper).

@@ -160,11 +160,20 @@ TEST(LinkCodec, BadLinksSayWhatIsWrong) {
 
 TEST(LinkBase, HttpAddressesWithoutAFragment) {
 	std::string why;
-	for (const char* base : {"http://127.0.0.1:8035/", "https://example.org/games/braxomel/?fast=1", "https://x"})
+	// A scheme's case means nothing.
+	for (const char* base : {"http://127.0.0.1:8035/", "https://example.org/games/braxomel/?fast=1", "https://x",
+	                         "HTTP://x/", "Https://me@x:8035?a", "http://[::1]:8035/"})
 		EXPECT_TRUE(I_CheckLinkBase(base, &why)) << base << ": " << why;
 	const std::pair<const char*, const char*> refused[] = {
 	    {"example.org/", "\"example.org/\" is not an http:// or https:// address"},
 	    {"file:///home/me/braxomel/index.html", "is not an http:// or https:// address"},
+	    {"httpx://x/", "is not an http:// or https:// address"},
+	    // An address with no host opens nothing.
+	    {"http://", "\"http://\" names no host"},
+	    {"HTTPS:///x", "names no host"},
+	    {"http://?x", "names no host"},
+	    {"http://me@:80/", "names no host"},
+	    {"http://x:port/", "names no host (or a port that is not a number)"},
 	    {"https://x/#top", "has a fragment (#) of its own"},
 	    {"https://x/a page", "holds a blank"},
 	};

@@ -52,9 +52,38 @@ bool I_ReadLink(std::string_view link, std::string* recording, std::string* why)
 	return false;
 }
 
+namespace {
+
+// Where the scheme ends, just past "://", for http and https in any case
+// (a scheme's case means nothing); 0 for any other.
+size_t AfterScheme(std::string_view base) {
+	const size_t colon = base.find("://");
+	if (colon == std::string_view::npos) return 0;
+	const std::string scheme = I_Lower(base.substr(0, colon));
+	return scheme == "http" || scheme == "https" ? colon + 3 : 0;
+}
+
+// Whether an address's authority ("user@host:port") names a host, and a
+// port, if any, in digits: "http://" and "http://:80/" open nothing.
+bool NamesAHost(std::string_view authority) {
+	const size_t at = authority.rfind('@');
+	std::string_view host = at == std::string_view::npos ? authority : authority.substr(at + 1);
+	const size_t portAt = host.find(':', host.substr(0, 1) == "[" ? host.find(']') : 0);
+	const std::string_view port = portAt == std::string_view::npos ? "" : host.substr(portAt + 1);
+	host = host.substr(0, portAt);
+	return !host.empty() && host != "[]" && port.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
 bool I_CheckLinkBase(std::string_view base, std::string* why) {
-	if (base.substr(0, 7) != "http://" && base.substr(0, 8) != "https://") {
+	const size_t start = AfterScheme(base);
+	if (start == 0) {
 		*why = I_Quoted(base) + " is not an http:// or https:// address";
+		return false;
+	}
+	if (!NamesAHost(base.substr(start, base.find_first_of("/?#", start) - start))) {
+		*why = I_Quoted(base) + " names no host (or a port that is not a number)";
 		return false;
 	}
 	for (const char c : base) {

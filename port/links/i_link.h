@@ -33,9 +33,9 @@ std::string I_LinkFragment(std::string_view recording);
 // after inflating the rest).
 bool I_ReadLink(std::string_view link, std::string* recording, std::string* why);
 
-// A page's address that links can start with: http or https, with no
-// fragment of its own and nothing a link could not carry (blanks, controls,
-// bytes past ASCII). False with why.
+// A page's address that links can start with: http or https (in any case)
+// and a host, with no fragment of its own and nothing a link could not
+// carry (blanks, controls, bytes past ASCII). False with why.
 bool I_CheckLinkBase(std::string_view base, std::string* why);
 
 std::string I_Base64Url(std::string_view bytes);

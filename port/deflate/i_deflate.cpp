@@ -36,7 +36,7 @@ constexpr Work kSmallestWork = {32, 6, false, true, 1 << 14};
 // Past the first MiB (hours of play), a short chain, each match priced at
 // its own length, and two parses a block: one from the codes of the block
 // before, which a recording's next block mostly shares, and one from the
-// fixed codes, should the text have changed. Within about one percent of
+// fixed codes, should the text have changed. Within one or two percent of
 // the smallest, in a fifth of the time.
 constexpr Work kLongWork = {4, 1, true, false, 1 << 14};
 constexpr size_t kSmallestBytes = size_t{1} << 20;

@@ -7,7 +7,7 @@
 
 // How hard the encoder works. The smallest, for links, where every byte of
 // the address counts: the cheapest parse of all the matches found, priced a
-// few times over; past a text's first MiB, a lighter one, within about one
+// few times over; past a text's first MiB, a lighter one, within one or two
 // percent of it, so that a recording of hours takes under a second, not
 // several. Quick, for pictures, which F12 takes between two frames: the
 // longest match at each place, about as small as zlib's default.

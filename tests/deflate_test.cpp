@@ -64,20 +64,6 @@ Inflated ZlibSorts(const std::string& deflated, size_t limit, std::string* out) 
 	}
 }
 
-std::string ZlibDeflate(const std::string& text, int level, int strategy) {
-	z_stream stream{};
-	deflateInit2(&stream, level, Z_DEFLATED, -15, 8, strategy);
-	std::string out(deflateBound(&stream, text.size()), '\0');
-	stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-	stream.avail_in = static_cast<uInt>(text.size());
-	stream.next_out = reinterpret_cast<Bytef*>(out.data());
-	stream.avail_out = static_cast<uInt>(out.size());
-	deflate(&stream, Z_FINISH);
-	out.resize(stream.total_out);
-	deflateEnd(&stream);
-	return out;
-}
-
 // A stream made by hand, bit by bit, least significant first.
 class Stream {
 public:
@@ -179,7 +165,7 @@ TEST(Inflate, ReadsAsZlibDoesWhateverTheStream) {
 	int spoilt = 0;
 	for (const std::string& stream : streams) {
 		std::string ours, zlibs;
-		ASSERT_EQ(I_Inflate(stream, 1 << 20, &ours), Inflated::kWhole);
+		ASSERT_EQ(I_Inflate(stream, 1 << 20, &ours), Inflated::kWhole) << "stream " << &stream - streams.data() << " of " << stream.size() << " bytes";
 		ASSERT_EQ(ZlibSorts(stream, 1 << 20, &zlibs), Inflated::kWhole);
 		EXPECT_TRUE(ours == zlibs);
 		for (int round = 0; round < 60; round++) {

@@ -2,7 +2,6 @@
 // the limit), every kind of bad link with its message, the same whatever is
 // wrong inside the data, and the program playing a link and making one.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,21 +28,6 @@ std::string Noise(size_t size) {
 	uint32_t state = 12345;
 	for (char& c : bytes) c = static_cast<char>((state = state * 1103515245 + 12345) >> 23);
 	return bytes;
-}
-
-// zlib at its best, for comparison.
-size_t ZlibSize(const std::string& text) {
-	z_stream stream{};
-	deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-	std::string out(deflateBound(&stream, text.size()), '\0');
-	stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-	stream.avail_in = static_cast<uInt>(text.size());
-	stream.next_out = reinterpret_cast<Bytef*>(out.data());
-	stream.avail_out = static_cast<uInt>(out.size());
-	deflate(&stream, Z_FINISH);
-	const size_t size = stream.total_out;
-	deflateEnd(&stream);
-	return size;
 }
 
 TEST(LinkCodec, Base64UrlIsRfc4648sWithoutPadding) {
@@ -89,7 +73,7 @@ TEST(LinkCodec, TheLongestGoldenGameIsAShortLink) {
 	const std::string text = ReadFileText(kGolden + "size4.txt");
 	const std::string link = I_MakeLink(kDefaultLinkBase, text);
 	EXPECT_LE(link.size(), 16384u);
-	EXPECT_LE(I_Deflate(text, DeflateEffort::kSmallest).size() * 100, ZlibSize(text) * 65) << "no better than zlib's own parse";
+	EXPECT_LE(I_Deflate(text, DeflateEffort::kSmallest).size() * 100, ZlibDeflate(text, 9).size() * 65) << "no better than zlib's own parse";
 }
 
 // Ten minutes at 35 frames a second, made of the longest golden game's
@@ -117,7 +101,7 @@ TEST(LinkCodec, TenMinutesOfPlay) {
 	RecordProperty("link_bytes", static_cast<int>(link.size()));
 	EXPECT_GT(keys, 15000u);
 	EXPECT_LE(link.size(), 32768u) << keys << " keys";
-	EXPECT_LE(I_Deflate(text, DeflateEffort::kSmallest).size() * 100, ZlibSize(text) * 55) << "no better than zlib's own parse";
+	EXPECT_LE(I_Deflate(text, DeflateEffort::kSmallest).size() * 100, ZlibDeflate(text, 9).size() * 55) << "no better than zlib's own parse";
 }
 
 TEST(LinkCodec, BadLinksSayWhatIsWrong) {

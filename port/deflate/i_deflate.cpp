@@ -16,10 +16,10 @@
 #include <queue>
 #include <vector>
 
+#include "i_deflate_format.h"
+
 namespace {
 
-constexpr size_t kWindow = 32768;
-constexpr int kMinMatch = 3, kMaxMatch = 258;
 constexpr int kHashBits = 16;
 // How hard a block is worked on.
 struct Work {
@@ -43,19 +43,8 @@ constexpr size_t kSmallestBytes = size_t{1} << 20;
 // Pictures: a quick parse, in blocks long enough that their codes cost
 // little.
 constexpr Work kQuickWork = {32, 0, false, false, 1 << 16};
-constexpr int kLitLenCodes = 286, kDistanceCodes = 30, kLengthCodes = 19, kEndOfBlock = 256;
-
-constexpr std::array<int, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                             31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<int, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                              2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<int, 30> kDistanceBase = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                               33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
-                                               1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<int, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                                6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-// The order in which a block gives the code lengths' own code lengths.
-constexpr std::array<int, kLengthCodes> kLengthOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+// The codes a block may use: the fixed code's last two of each are not.
+constexpr int kLitLenCodes = 286, kDistanceCodes = 30;
 
 // Each length's code, and each distance's: up to 256 by the distance
 // itself, and beyond by its 128s, where the codes' bases fall.
@@ -394,8 +383,8 @@ uint64_t SymbolBits(const Counts& counts, const Codebook& book) {
 }
 
 Codebook FixedCodebook() {
-	Codebook book{std::vector<uint8_t>(288), std::vector<uint8_t>(kDistanceCodes, 5)};
-	for (size_t s = 0; s < 288; s++) book.litLen[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+	Codebook book{std::vector<uint8_t>(kFixedLitLenCodes), std::vector<uint8_t>(kDistanceCodes, kFixedDistanceLength)};
+	for (size_t s = 0; s < book.litLen.size(); s++) book.litLen[s] = static_cast<uint8_t>(FixedLength(s));
 	return book;
 }
 

@@ -10,20 +10,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "i_deflate_format.h"
+
 namespace {
 
 constexpr int kMaxBits = 15;
-constexpr int kLitLenCodes = 288, kDistanceCodes = 32, kLengthCodes = 19, kEndOfBlock = 256;
-constexpr std::array<uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                                  31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                  2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<uint16_t, 30> kDistanceBase = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                                                    33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
-                                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                                    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-constexpr std::array<int, kLengthCodes> kLengthOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
 class Bits {
 public:
@@ -148,12 +139,12 @@ private:
 	}
 
 	bool Fixed() {
-		std::array<uint8_t, kLitLenCodes + kDistanceCodes> lengths{};
-		for (size_t s = 0; s < kLitLenCodes; s++) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
-		for (size_t s = 0; s < kDistanceCodes; s++) lengths[kLitLenCodes + s] = 5;
+		std::array<uint8_t, kFixedLitLenCodes + kFixedDistanceCodes> lengths{};
+		for (size_t s = 0; s < kFixedLitLenCodes; s++) lengths[s] = static_cast<uint8_t>(FixedLength(s));
+		for (size_t s = 0; s < kFixedDistanceCodes; s++) lengths[kFixedLitLenCodes + s] = kFixedDistanceLength;
 		Code litLen, distance;
-		MakeCode(lengths.data(), kLitLenCodes, false, &litLen);
-		MakeCode(lengths.data() + kLitLenCodes, kDistanceCodes, false, &distance);
+		MakeCode(lengths.data(), kFixedLitLenCodes, false, &litLen);
+		MakeCode(lengths.data() + kFixedLitLenCodes, kFixedDistanceCodes, false, &distance);
 		return Symbols(litLen, distance);
 	}
 
@@ -217,8 +208,8 @@ private:
 			if (!Take(kLengthExtra[lengthCode], &length) || !Decode(distance, &distanceCode)) return false;
 			if (static_cast<size_t>(distanceCode) >= kDistanceBase.size()) return Fail(Inflated::kNotDeflate);
 			if (!Take(kDistanceExtra[static_cast<size_t>(distanceCode)], &back)) return false;
-			length += kLengthBase[lengthCode];
-			back += kDistanceBase[static_cast<size_t>(distanceCode)];
+			length += static_cast<uint32_t>(kLengthBase[lengthCode]);
+			back += static_cast<uint32_t>(kDistanceBase[static_cast<size_t>(distanceCode)]);
 			if (back > out_->size()) return Fail(Inflated::kNotDeflate);
 			if (!Room(length)) return false;
 			// A byte at a time: a match may overlap what it makes.

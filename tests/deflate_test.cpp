@@ -165,7 +165,7 @@ TEST(Inflate, ReadsAsZlibDoesWhateverTheStream) {
 	int spoilt = 0;
 	for (const std::string& stream : streams) {
 		std::string ours, zlibs;
-		ASSERT_EQ(I_Inflate(stream, 1 << 20, &ours), Inflated::kWhole) << "stream " << &stream - streams.data() << " of " << stream.size() << " bytes";
+		ASSERT_EQ(I_Inflate(stream, 1 << 20, &ours), Inflated::kWhole) << "stream " << &stream - streams.data();
 		ASSERT_EQ(ZlibSorts(stream, 1 << 20, &zlibs), Inflated::kWhole);
 		EXPECT_TRUE(ours == zlibs);
 		for (int round = 0; round < 60; round++) {

@@ -73,7 +73,8 @@ TEST(LinkCodec, TheLongestGoldenGameIsAShortLink) {
 	const std::string text = ReadFileText(kGolden + "size4.txt");
 	const std::string link = I_MakeLink(kDefaultLinkBase, text);
 	EXPECT_LE(link.size(), 16384u);
-	EXPECT_LE(I_Deflate(text, DeflateEffort::kSmallest).size() * 100, ZlibDeflate(text, 9).size() * 65) << "no better than zlib's own parse";
+	EXPECT_LE(I_Deflate(text, DeflateEffort::kSmallest).size() * 100, ZlibDeflate(text, 9).size() * 65)
+	    << "no better than zlib's own parse";
 }
 
 // Ten minutes at 35 frames a second, made of the longest golden game's
@@ -101,7 +102,8 @@ TEST(LinkCodec, TenMinutesOfPlay) {
 	RecordProperty("link_bytes", static_cast<int>(link.size()));
 	EXPECT_GT(keys, 15000u);
 	EXPECT_LE(link.size(), 32768u) << keys << " keys";
-	EXPECT_LE(I_Deflate(text, DeflateEffort::kSmallest).size() * 100, ZlibDeflate(text, 9).size() * 55) << "no better than zlib's own parse";
+	EXPECT_LE(I_Deflate(text, DeflateEffort::kSmallest).size() * 100, ZlibDeflate(text, 9).size() * 55)
+	    << "no better than zlib's own parse";
 }
 
 TEST(LinkCodec, BadLinksSayWhatIsWrong) {

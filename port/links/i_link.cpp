@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "i_deflate.h"
+#include "i_inflate.h"
 #include "i_text.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr std::array<int8_t, 256> kValues = ValuesOfLetters();
 bool I_IsLink(std::string_view text) { return text.find(kLinkMark) != std::string_view::npos; }
 
 std::string I_LinkFragment(std::string_view recording) {
-	return std::string(kLinkMark) + I_Base64Url(I_Deflate(recording));
+	return std::string(kLinkMark) + I_Base64Url(I_Deflate(recording, DeflateEffort::kSmallest));
 }
 
 std::string I_MakeLink(std::string_view base, std::string_view recording) {
@@ -39,7 +40,16 @@ bool I_ReadLink(std::string_view link, std::string* recording, std::string* why)
 		return false;
 	}
 	std::string deflated;
-	return I_FromBase64Url(text, &deflated, why) && I_InflateLink(deflated, kMaxLinkText, recording, why);
+	if (!I_FromBase64Url(text, &deflated, why)) return false;
+	switch (I_Inflate(deflated, kMaxLinkText, recording)) {
+	case Inflated::kWhole: return true;
+	case Inflated::kCutShort: *why = "it is cut short"; break;
+	case Inflated::kNotDeflate: *why = "its recording is not DEFLATE data"; break;
+	case Inflated::kGoesOn: *why = "it goes on past the end of its recording's DEFLATE data"; break;
+	case Inflated::kTooLarge: *why = "its recording inflates past " + std::to_string(kMaxLinkText >> 20) + " MiB"; break;
+	}
+	recording->clear();
+	return false;
 }
 
 namespace {

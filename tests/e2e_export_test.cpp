@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -227,6 +229,8 @@ std::string OnTerminal(const std::vector<std::string>& args, int* status) {
 	int terminal = -1;
 	const std::vector<std::string> command = ProgramCommand(args);
 	const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+	*status = -1;
+	if (pid < 0) return "forkpty: " + std::string(std::strerror(errno));
 	if (pid == 0) {
 		std::vector<char*> argv;
 		for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));

@@ -1,66 +1,21 @@
-// The export's file and its progress line; the writers fill the file
+// The export's file; the writers fill it, and the progress line follows it
 // (i_export_writer.h).
 #include "i_export.h"
-
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <cstdio>
 
 #include "i_export_writer.h"
 #include "i_file.h"
 
 namespace {
 
-// The progress line is redrawn at most this often.
-constexpr auto kProgressEvery = std::chrono::milliseconds(250);
-
-using Clock = std::chrono::steady_clock;
-
 ExportConfig config;
 const ExportWriter* writer = nullptr;
 BesideFile file;
 int64_t exported = 0;
-bool progress = false;
-Clock::time_point started, shownAt;
-size_t shownLength = 0;
-
-void ShowProgress(bool last) {
-	if (!progress) return;
-	const Clock::time_point now = Clock::now();
-	if (!last && now - shownAt < kProgressEvery) return;
-	shownAt = now;
-	const double seconds = std::chrono::duration<double>(now - started).count();
-	// The run may end before the frame expected (a game over): the last
-	// line says how many there were.
-	const std::optional<int64_t> total = last ? std::optional<int64_t>(exported) : config.frames;
-	std::string line = "braxomel: " + config.path + ": " + I_ExportProgressText(exported, total, seconds, config.fps);
-	const size_t length = line.size();
-	// Spaces over what is left of a longer line before.
-	if (length < shownLength) line.append(shownLength - length, ' ');
-	shownLength = length;
-	std::fprintf(stderr, "\r%s%s", line.c_str(), last ? "\n" : "");
-	std::fflush(stderr);
-}
 
 bool Fail(const std::string& why, std::string* error) {
 	*error = I_CannotWrite(config.path, why);
 	I_AbandonExport();
 	return false;
-}
-
-std::string TimeText(double seconds) {
-	const auto whole = static_cast<int64_t>(std::ceil(seconds));
-	char text[32];
-	if (whole >= 3600)
-		std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(whole / 3600),
-		              static_cast<long long>(whole / 60 % 60), static_cast<long long>(whole % 60));
-	else
-		std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(whole / 60),
-		              static_cast<long long>(whole % 60));
-	return text;
 }
 
 }  // namespace
@@ -79,10 +34,7 @@ bool I_OpenExport(const ExportConfig& newConfig, std::string* error) {
 	// front).
 	const std::string name = writer->writesFile ? I_BesideName(file) : config.path;
 	if (!writer->open(config, writer->writesFile ? file.fd : -1, name, &why)) return Fail(why, error);
-	progress = config.progress && !writer->tellsProgress && isatty(STDERR_FILENO);
-	started = Clock::now();
-	shownAt = started - kProgressEvery;
-	shownLength = 0;
+	I_StartExportProgress(config);
 	return true;
 }
 
@@ -93,7 +45,7 @@ bool I_ExportFrame(const uint8_t* pixels, const DacEntry* palette, std::string* 
 	std::string why;
 	if (!writer->frame(pixels, palette, &why)) return Fail(why, error);
 	exported++;
-	ShowProgress(false);
+	I_ShowExportProgress(exported, false);
 	return true;
 }
 
@@ -103,8 +55,7 @@ bool I_FinishExport(std::string* error) {
 	if (!writer) return Fail("no export is open", error);
 	std::string why;
 	if (!writer->finish(&why)) return Fail(why, error);
-	ShowProgress(true);
-	progress = false;
+	I_ShowExportProgress(exported, true);
 	const bool written = writer->writesFile;
 	writer->close();
 	writer = nullptr;
@@ -112,24 +63,8 @@ bool I_FinishExport(std::string* error) {
 }
 
 void I_AbandonExport() {
-	if (progress && shownLength) std::fputc('\n', stderr);
-	progress = false;
+	I_EndExportProgress();
 	if (writer) writer->close();
 	writer = nullptr;
 	I_DiscardBeside(&file);
-}
-
-std::string I_ExportProgressText(int64_t done, std::optional<int64_t> total, double seconds, int fps) {
-	std::string text = "frame " + std::to_string(done);
-	const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
-	if (total && *total > 0) {
-		const int64_t percent = std::min<int64_t>(100, done * 100 / *total);
-		text += " of " + std::to_string(*total) + " (" + std::to_string(percent) + " %)";
-	}
-	if (rate <= 0) return text;
-	char speed[32];
-	std::snprintf(speed, sizeof speed, "%.1fx real time", rate / fps);
-	text += std::string(", ") + speed;
-	if (total && *total > done) text += ", " + TimeText(static_cast<double>(*total - done) / rate) + " left";
-	return text;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <span>
 
 #include "i_export.h"
 #include "i_number.h"
@@ -65,11 +66,10 @@ constexpr Level kVp9Levels[] = {
     {61, 2353004544, 35651584},   {62, 4706009088, 35651584},
 };
 
-template <size_t N>
-int LevelFor(const Level (&levels)[N], int64_t perPicture, int fps) {
+int LevelFor(std::span<const Level> levels, int64_t perPicture, int fps) {
 	for (const Level& level : levels)
 		if (perPicture <= level.perPicture && perPicture * fps <= level.perSecond) return level.number;
-	return levels[N - 1].number;
+	return levels.back().number;
 }
 
 // The largest picture for sharing: 8K, as far as H.264's levels reach.
@@ -129,29 +129,27 @@ bool I_ExportQualityNamed(std::string_view name, ExportQuality* quality) {
 const char* I_ExportQualityName(ExportQuality quality) { return kQualityNames[static_cast<size_t>(quality)]; }
 
 std::string I_WebCodecString(ExportFormat format, int width, int height, int fps) {
+	const bool vp9 = format == ExportFormat::WebM;
+	const int64_t units = vp9 ? int64_t{width} * height : int64_t{(width + 15) / 16} * ((height + 15) / 16);
 	char text[32];
-	if (format == ExportFormat::WebM) {
-		std::snprintf(text, sizeof text, "vp09.00.%02d.08", LevelFor(kVp9Levels, int64_t{width} * height, fps));
-	} else {
-		const int64_t macroblocks = int64_t{(width + 15) / 16} * ((height + 15) / 16);
-		std::snprintf(text, sizeof text, "avc1.6400%02X", LevelFor(kH264Levels, macroblocks, fps));
-	}
+	std::snprintf(text, sizeof text, vp9 ? "vp09.00.%02d.08" : "avc1.6400%02X",
+	              LevelFor(vp9 ? std::span<const Level>(kVp9Levels) : kH264Levels, units, fps));
 	return text;
 }
 
 std::string I_ClipSettingsJson(int fps) {
-	std::string json = "{\"fps\":" + std::to_string(fps) +
-	                   ",\"keyFrameInterval\":" + std::to_string(kShareKeyFrameSeconds * fps) + ",\"clips\":[";
-	for (const ShareSettings& s : kShareSettings) {
-		if (&s != kShareSettings) json += ",";
-		json += std::string("{\"format\":\"") + (s.format == ExportFormat::Mp4 ? "mp4" : "webm") +
-		        "\",\"quality\":\"" + I_ExportQualityName(s.quality) + "\",\"width\":" + std::to_string(s.width) +
-		        ",\"height\":" + std::to_string(s.height) + ",\"codec\":\"" +
-		        I_WebCodecString(s.format, s.width, s.height, fps) + "\",\"bitrateMode\":\"" +
-		        (s.kbps ? "variable" : "quantizer") + "\",\"bitrate\":" + std::to_string(int64_t{s.pageKbps} * 1000) +
-		        ",\"quantizer\":" + std::to_string(s.crf) + "}";
-	}
-	return json + "]}";
+	char json[1024];
+	int at = std::snprintf(json, sizeof json, "{\"fps\":%d,\"keyFrameInterval\":%d,\"clips\":[", fps,
+	                       kShareKeyFrameSeconds * fps);
+	for (const ShareSettings& s : kShareSettings)
+		at += std::snprintf(json + at, sizeof json - size_t(at),
+		                    "%s{\"format\":\"%s\",\"quality\":\"%s\",\"width\":%d,\"height\":%d,\"codec\":\"%s\","
+		                    "\"bitrateMode\":\"%s\",\"bitrate\":%lld,\"quantizer\":%d}",
+		                    &s == kShareSettings ? "" : ",", s.format == ExportFormat::Mp4 ? "mp4" : "webm",
+		                    I_ExportQualityName(s.quality), s.width, s.height,
+		                    I_WebCodecString(s.format, s.width, s.height, fps).c_str(),
+		                    s.kbps ? "variable" : "quantizer", static_cast<long long>(s.pageKbps) * 1000, s.crf);
+	return std::string(json, size_t(at)) + "]}";
 }
 
 bool I_ReadExportSize(const std::string& text, int* width, int* height, std::string* why) {

@@ -128,10 +128,15 @@ void Close() {
 
 const ExportWriter& I_ExportWriter(ExportFormat format) {
 	// A GIF's file is the program's; the videos' the page's encoder makes.
-	static const ExportWriter gif{Open, Frame, Finish, Close, true, true};
-	static const ExportWriter video{Open, Frame, Finish, Close, false, true};
+	static const ExportWriter gif{Open, Frame, Finish, Close, true};
+	static const ExportWriter video{Open, Frame, Finish, Close, false};
 	return format == ExportFormat::Gif ? gif : video;
 }
+
+// The page hears of every frame from the writers above: no line.
+void I_StartExportProgress(const ExportConfig&) {}
+void I_ShowExportProgress(int64_t, bool) {}
+void I_EndExportProgress() {}
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* braxomel_clip_settings(int fps) {
 	static std::string json;

@@ -21,9 +21,6 @@ struct ExportWriter {
 	// False for the page's videos: its own encoder makes the file, and
 	// open's fd is -1.
 	bool writesFile = true;
-	// True for the page's writers, which tell the page of every frame: no
-	// progress line then, whatever the standard error is.
-	bool tellsProgress = false;
 };
 
 // The writer of a format, as the edition has them: natively FFmpeg's
@@ -33,3 +30,12 @@ struct ExportWriter {
 const ExportWriter& I_ExportWriter(ExportFormat format);
 // .gif, the same in both.
 const ExportWriter& I_GifWriter();
+
+// The progress line on a terminal when config.progress asks for it
+// (i_export_progress.cpp); the page has none, its writers telling it of
+// every frame instead (i_export_web.cpp). done frames are in; last: the
+// export is finished, and the line says how many there were.
+void I_StartExportProgress(const ExportConfig& config);
+void I_ShowExportProgress(int64_t done, bool last);
+// The line ends where it is, for an export dropped.
+void I_EndExportProgress();

@@ -15,7 +15,14 @@
 # program the page's link settings and files.
 
 set(BRAXOMEL_WEB_DIR ${CMAKE_BINARY_DIR}/web CACHE PATH "Where the page's files go")
+# The page's display (its C++ side is built with the display) and the page
+# around the program, its own application (page/).
 set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/display/web)
+set(PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/page)
+# The page's scripts, in the order they are put after the program's: each
+# defines what the ones after it use; main.js starts the page.
+set(PAGE_SCRIPTS store.js touch.js link.js viewer.js keys_panel.js main.js)
+list(TRANSFORM PAGE_SCRIPTS PREPEND ${PAGE_DIR}/)
 
 # No exceptions: catching them would wrap nearly every call in a trip
 # through JavaScript, and Asyncify would then have to instrument every
@@ -57,18 +64,15 @@ function(braxomel_page)
 		-sENVIRONMENT=web
 		-sEXPORTED_FUNCTIONS=_main,_braxomel_bench_play_frame,_braxomel_web_compose,_braxomel_link_fragment,_braxomel_default_keys,_braxomel_check_keys,_malloc,_free,_web_fit,_web_scan_code,_web_pad_control
 		-sEXPORTED_RUNTIME_METHODS=ccall,FS
-		--js-library=${WEB_DIR}/vid_web.js
-		--extern-post-js=${WEB_DIR}/page_store.js
-		--extern-post-js=${WEB_DIR}/page_touch.js
-		--extern-post-js=${WEB_DIR}/page_link.js
-		--extern-post-js=${WEB_DIR}/page_viewer.js
-		--extern-post-js=${WEB_DIR}/page_keys.js
-		--extern-post-js=${WEB_DIR}/page.js)
+		--js-library=${WEB_DIR}/vid_web.js)
+	foreach(script ${PAGE_SCRIPTS})
+		list(APPEND WEB_LINK_OPTIONS --extern-post-js=${script})
+	endforeach()
 	target_link_options(braxomel PRIVATE ${WEB_LINK_OPTIONS})
 	set_target_properties(braxomel PROPERTIES
 		SUFFIX ".js"
 		RUNTIME_OUTPUT_DIRECTORY ${BRAXOMEL_WEB_DIR}
-		LINK_DEPENDS "${WEB_DIR}/vid_web.js;${WEB_DIR}/page.js;${WEB_DIR}/page_store.js;${WEB_DIR}/page_touch.js;${WEB_DIR}/page_link.js;${WEB_DIR}/page_viewer.js;${WEB_DIR}/page_keys.js;${WEB_DIR}/asyncify_remove.txt")
+		LINK_DEPENDS "${WEB_DIR}/vid_web.js;${WEB_DIR}/asyncify_remove.txt;${PAGE_SCRIPTS}")
 
 	# The icons the installed page shows, drawn from the desktop icon.
 	find_program(RSVG_CONVERT rsvg-convert REQUIRED)
@@ -87,8 +91,8 @@ function(braxomel_page)
 	# and the worker; then every text file compressed beside it.
 	set(WEB_STAMPED ${BRAXOMEL_WEB_DIR}/index.html ${BRAXOMEL_WEB_DIR}/sw.js ${BRAXOMEL_WEB_DIR}/manifest.webmanifest)
 	add_custom_command(OUTPUT ${WEB_STAMPED}
-		COMMAND ${CMAKE_COMMAND} -DSOURCE=${WEB_DIR} -DOUT=${BRAXOMEL_WEB_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/WebStamp.cmake
-		DEPENDS braxomel ${WEB_ICONS} ${WEB_DIR}/index.html ${WEB_DIR}/sw.js ${WEB_DIR}/manifest.webmanifest
+		COMMAND ${CMAKE_COMMAND} -DSOURCE=${PAGE_DIR} -DOUT=${BRAXOMEL_WEB_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/WebStamp.cmake
+		DEPENDS braxomel ${WEB_ICONS} ${PAGE_DIR}/index.html ${PAGE_DIR}/sw.js ${PAGE_DIR}/manifest.webmanifest
 			${PROJECT_SOURCE_DIR}/cmake/WebStamp.cmake
 		COMMENT "Stamping the page's version and compressing its files"
 		VERBATIM)

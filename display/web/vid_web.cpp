@@ -2,7 +2,7 @@
 // canvas through its palette, the browser's keys, pads and the tab's
 // visibility as the machine's events, and frame waits that hand the browser
 // its turn (Asyncify turns each wait into a return to the browser and back).
-// The browser's side is vid_web.js; the page around it is page.js.
+// The browser's side is vid_web.js; the page around it is page/main.js.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -153,7 +153,7 @@ void Close() {
 // (braxomel_web_compose): at a thousand frames a second, at most once a
 // display refresh. During a seek the port shows the picture it left, with
 // the seek's progress: the page holds that picture already, and after a
-// seek back it has it from the program before this one (page.js).
+// seek back it has it from the program before this one (page/main.js).
 void Present(const uint8_t* pixels, const DacEntry* palette, const PortView& view) {
 	if (!view.watch.going) Keep(pixels, palette);
 	const PortView::Watch& w = view.watch;

@@ -1,7 +1,7 @@
 // The browser's side of the page's display (vid_web.cpp): the canvas, the
 // keys as the PC's key codes, the pads, the events waiting for the next
 // frame boundary, the waits that hand the browser its turn, and indexed PNG
-// pictures. The page (page.js) feeds it the browser's events; each run of
+// pictures. The page (page/main.js) feeds it the browser's events; each run of
 // the program has its own, as Module.WebDisplay.
 
 var WebDisplayLibrary = {
@@ -68,7 +68,7 @@ var WebDisplayLibrary = {
 		},
 		scanCodes: {},
 		fitOut: 0,  // six ints in the program's memory for web_fit's answer
-		// Enter and Escape are bound by default; Tab stays the page's (page.js).
+		// Enter and Escape are bound by default; Tab stays the page's (page/main.js).
 		plain: {Backspace: 8},
 		// The window's names for keys (SDL's, as the bindings give them) that
 		// the browser names otherwise; a printable character is its own name,

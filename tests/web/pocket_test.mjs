@@ -534,7 +534,7 @@ test('after one visit the page plays offline; a new build replaces the kept one'
 
 		// Rebuilt: another program, so another version, stamped as the build does.
 		writeFileSync(join(folder, 'braxomel.js'), readFileSync(join(folder, 'braxomel.js'), 'utf8') + '\n// rebuilt\n');
-		await new Promise((resolve, reject) => execFile('cmake', [`-DSOURCE=${join(sourceDir, 'display', 'web')}`,
+		await new Promise((resolve, reject) => execFile('cmake', [`-DSOURCE=${join(sourceDir, 'page')}`,
 			`-DOUT=${folder}`, '-P', join(sourceDir, 'cmake', 'WebStamp.cmake')], error => error ? reject(error) : resolve()));
 		const second = version();
 		assert.notEqual(second, first);

@@ -4,9 +4,8 @@
 // the downloads (F12's picture, the recording), the links, fullscreen, the
 // kept games, the calm presentation and the note on flashing, the worker that
 // keeps the page offline, and the bench=1 measurement. Emscripten puts this
-// after its own code, outside the program (--extern-post-js); page_store.js,
-// page_touch.js, page_link.js, page_viewer.js and page_keys.js come before
-// it.
+// after its own code, outside the program (--extern-post-js); store.js,
+// touch.js, link.js, viewer.js and keys_panel.js come before it.
 
 (function() {
 	'use strict';

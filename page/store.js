@@ -1,6 +1,6 @@
 // What the page keeps in the browser: its settings and keys (localStorage),
 // the recordings of the last games (IndexedDB), and whether the browser
-// promised to keep them. page.js shows them; every failure of the browser's
+// promised to keep them. main.js shows them; every failure of the browser's
 // storage is said, and the game goes on without it.
 
 var BraxomelStore = (function() {

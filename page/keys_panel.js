@@ -1,10 +1,10 @@
 // The keys panel: each control's keys and pad buttons, written as the
 // settings file's key_ lines give them ("J, Keypad 4", "pad:a"), kept in
 // the browser (BraxomelStore.Keys). The program that never runs
-// (spare(): page.js) says what it makes of each line, as the settings file
+// (spare(): main.js) says what it makes of each line, as the settings file
 // would, so the panel keeps only lines the program takes; a game reads
 // them from the settings file the page writes for it, from its start.
-// Emscripten puts this after its own code, before page.js.
+// Emscripten puts this after its own code, before main.js.
 
 var BraxomelKeys = (function() {
 	'use strict';

@@ -4,7 +4,7 @@
 // inflater, never past 16 MiB, and says what is wrong with a bad one in the
 // program's words; it makes its links with the program's own encoder
 // (braxomel_link_fragment), so they are the ones `braxomel --link` makes.
-// Emscripten puts this after its own code, before page.js.
+// Emscripten puts this after its own code, before main.js.
 
 var BraxomelLink = (function() {
 	'use strict';

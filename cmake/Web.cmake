@@ -37,9 +37,10 @@ add_link_options(-mbulk-memory)
 add_compile_options("SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/cmake/charconv_web.h")
 
 function(braxomel_page)
-	# The program, with the page's bench=1 measurement beside main.
-	target_sources(braxomel PRIVATE ${PROJECT_SOURCE_DIR}/bench/web/play_frame_web.cpp)
-	target_include_directories(braxomel PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+	# The program, with what the page calls in it beside main (its input,
+	# the keys panel's checks, the links, the bench=1 measurement).
+	target_sources(braxomel PRIVATE ${PROJECT_SOURCE_DIR}/program/page.cpp)
+	target_include_directories(braxomel PRIVATE ${PROJECT_SOURCE_DIR}/bench ${WEB_DIR})
 	set(WEB_LINK_OPTIONS
 		-sASYNCIFY
 		-sASYNCIFY_STACK_SIZE=65536
@@ -62,8 +63,9 @@ function(braxomel_page)
 		-sMAXIMUM_MEMORY=2147483648
 		-sTOTAL_STACK=1048576
 		-sENVIRONMENT=web
-		-sEXPORTED_FUNCTIONS=_main,_braxomel_bench_play_frame,_braxomel_web_compose,_braxomel_link_fragment,_braxomel_default_keys,_braxomel_check_keys,_malloc,_free,_web_fit,_web_scan_code,_web_pad_control
-		-sEXPORTED_RUNTIME_METHODS=ccall,FS
+		# The page's own calls are program/page.cpp's, each EMSCRIPTEN_KEEPALIVE.
+		-sEXPORTED_FUNCTIONS=_main,_malloc,_free
+		-sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString
 		--js-library=${WEB_DIR}/vid_web.js)
 	foreach(script ${PAGE_SCRIPTS})
 		list(APPEND WEB_LINK_OPTIONS --extern-post-js=${script})

@@ -60,13 +60,17 @@ struct VideoEvents {
 	std::vector<PadEvent> pads;    // gamepad changes, in order
 	bool quit = false;             // the window was closed
 	bool screenshot = false;       // F12
-	bool pause = false;            // the Pause key: the pause goes on or off
+	bool pause = false;            // the Pause key (the page's Play and Pause): the pause goes on or off
 	std::optional<bool> focused;   // the latest focus when it changed; minimised or hidden is unfocused
 	std::optional<bool> fullscreen;  // the player switched it, to this
 	std::optional<int> windowScale;  // the player sized the window: its size now, in multiples of the base shape
 	std::optional<std::string> lost;  // the display went away, and why
-	// While watching: go to this frame (the page's position slider).
+	// While watching, the page's controls: go to this frame (its position
+	// slider), play at this speed (from 0, the slowest), take the game over
+	// from the frame shown.
 	std::optional<int64_t> seek;
+	std::optional<int> speed;
+	bool takeOver = false;
 	// The player switched the calm presentation (the page's setting), to this.
 	std::optional<bool> calm;
 };

@@ -9,8 +9,10 @@
 var BraxomelKeys = (function() {
 	'use strict';
 
-	function ask(module, name, text) {
-		return module.ccall(name, 'string', text === undefined ? [] : ['string'], text === undefined ? [] : [text]);
+	// A question to the program, its words as its answer.
+	function ask(module, name) {
+		var args = Array.prototype.slice.call(arguments, 2);
+		return module.ccall(name, 'string', args.map(function() { return 'string'; }), args);
 	}
 
 	// box: the panel's element (a <details>, filled when first opened);
@@ -20,15 +22,16 @@ var BraxomelKeys = (function() {
 		var note = box.querySelector('.binding-note');
 		var built = null;
 
-		// Whether the player's names for action can be kept: every kept
-		// line first, the new one last, as the settings file takes them.
+		// Why the player's names for action cannot be kept ('' when they
+		// can): every kept line first, the new one last, as the settings
+		// file takes them.
 		function check(module, action, value) {
+			if (!value) return '';
 			var names = keys.all();
 			delete names[action];
-			var lines = Object.keys(names).map(function(a) { return a + '=' + names[a]; });
-			if (value) lines.push(action + '=' + value);
-			var answers = ask(module, 'braxomel_check_keys', lines.join('\n') + '\n').split('\n');
-			return value ? answers[lines.length - 1] : '';
+			ask(module, 'braxomel_settings_begin');
+			Object.keys(names).forEach(function(a) { ask(module, 'braxomel_settings_add', 'key_' + a, names[a]); });
+			return ask(module, 'braxomel_settings_add', 'key_' + action, value);
 		}
 
 		function row(module, action, defaults) {

@@ -18,6 +18,8 @@
 	var benchmark = flag('bench');
 	var recordPath = '/.page/recording.txt', digestPath = '/.page/digests.txt';
 	var settingsPath = '/.page/braxomel.conf';
+	// F12 saves its pictures here, and names each on standard output.
+	var shotDir = '/.page/shots';
 	// The build's version, from this script's own address: the page asks for
 	// its files by it.
 	var script = document.currentScript;
@@ -25,7 +27,7 @@
 	var versioned = function(name) { return version ? name + '?v=' + version : name; };
 
 	var run = null;  // the program's run now: {module, display, kind, ended, game}
-	var runs = 0, started = false, shotNumber = 0, heldKeys = {}, afterEnd = [];
+	var runs = 0, started = false, heldKeys = {}, afterEnd = [];
 
 	var api = {
 		ended: false,
@@ -80,9 +82,14 @@
 	var settings = BraxomelStore.Settings({square_pixels: false, auto_pause: true, large_screenshots: false, calm: reducedMotion}, params, say);
 	var kept = BraxomelStore.Recordings();
 	var bindings = BraxomelStore.Keys(say);
-	var shownDisplay = function() { return run && run.display; };
-	var touch = BraxomelTouch.Touch(document.documentElement, keyFor, shownDisplay);
-	var viewer = BraxomelViewer.Viewer(document.documentElement, shownDisplay);
+	// The page's input, handed to the run's program.
+	var give = function(what) { return run && run.display ? run.display.input(what) : null; };
+	var touch = BraxomelTouch.Touch(document.documentElement, give);
+	var viewer = BraxomelViewer.Viewer(document.documentElement, give, function() {
+		// Called straight, not through ccall: during a frame wait ccall
+		// would only give a promise.
+		return run.module.UTF8ToString(run.module._braxomel_viewer_speeds()).trim().split('\n');
+	}, function() { return run && run.display ? run.display.fps : 35; });
 
 	// ---- Loading ---------------------------------------------------------
 
@@ -143,7 +150,7 @@
 	function instantiate() {
 		return compiled.then(function(wasm) {
 			var module = {
-				print: say,
+				print: function(line) { if (!downloadShot(module, line)) say(line); },
 				printErr: say,
 				instantiateWasm: function(imports, done) {
 					WebAssembly.instantiate(wasm, imports).then(function(instance) { done(instance, wasm); });
@@ -187,7 +194,8 @@
 	// only as the program takes them. The rest are options.
 	function settingsText() {
 		var names = bindings.all();
-		return ['calm = ' + settings.get('calm')].concat(Object.keys(names).map(function(action) {
+		return ['calm = ' + settings.get('calm'), 'shot_dir = ' + shotDir,
+			'screenshot_size = ' + (settings.get('large_screenshots') ? '1600x1200' : '320x200')].concat(Object.keys(names).map(function(action) {
 			return 'key_' + action + ' = ' + names[action];
 		})).join('\n') + '\n';
 	}
@@ -242,11 +250,13 @@
 			previous = null;  // its program goes
 			r.module = module;
 			r.display = display;
-			display.onPoll = function(frame) { touch.poll(frame, display.fps); };
 			display.onPad = function() { keysUsed(); };
 			display.onWatch = function(watch) { watched(r, watch); };
 			run = r;
+			// Ended before its program came: it ends as it starts.
+			if (r.stopping) give({quit: true});
 			module.FS.mkdir('/.page');
+			module.FS.mkdir(shotDir);
 			module.FS.writeFile(settingsPath, settingsText());
 			if (!game) return null;
 			failed = 2;  // as natively, a script that cannot be read is a bad script
@@ -318,7 +328,7 @@
 	function stopRun() {
 		if (!run || run.ended) return Promise.resolve();
 		run.stopping = true;  // no program takes it on after a seek back
-		run.display.quit = true;
+		give({quit: true});
 		return run.done;
 	}
 
@@ -462,7 +472,7 @@
 					run.display.fit();
 				}
 				// The game that goes on shows it from its next frame.
-				if (entry[0] === 'calm' && run && run.display.isOpen) run.display.calm = input.checked;
+				if (entry[0] === 'calm') give({calm: input.checked});
 			});
 			label.appendChild(input);
 			label.appendChild(document.createTextNode(' ' + entry[1] +
@@ -532,15 +542,20 @@
 		if (text) download('braxomel-' + stamp() + '.txt', new Blob([text], {type: 'text/plain'}));
 	}
 
-	function saveScreenshot() {
-		var picture = api.picture();
-		if (!picture) return;
-		var name = 'braxomel-' + stamp() + '-' + ++shotNumber + '.png';
-		run.display.encodePng(picture.pixels, picture.palette, settings.get('large_screenshots')).then(function(png) {
-			download(name, new Blob([png], {type: 'image/png'}));
-		}, function(error) {
-			say('braxomel: cannot save ' + name + ': the browser could not compress it: ' + error);
-		});
+	// F12's picture, saved by the program as F12 saves it: its path on
+	// standard output names a file of the shots' folder, downloaded by its
+	// name and then let go.
+	function downloadShot(module, line) {
+		if (line.indexOf(shotDir + '/') !== 0) return false;
+		var bytes = module.FS.readFile(line);
+		module.FS.unlink(line);
+		download(line.slice(shotDir.length + 1), new Blob([bytes], {type: 'image/png'}));
+		return true;
+	}
+
+	// F12 once the run has ended: the last picture it showed.
+	function saveLastPicture() {
+		run.module.ccall('braxomel_page_screenshot', null, [], [], {async: true});
 	}
 
 	function toggleFullscreen() {
@@ -558,13 +573,12 @@
 
 	// ---- Keys and focus --------------------------------------------------
 
-	// The game's key that a touch control or a name gives.
-	function keyFor(name) {
-		// The arrows by the machine's own names for its extended keys.
-		var scan = run.display.scanCode(name);
-		if (scan) return [0, scan];
-		var plain = {Enter: 13, Space: 32};
-		return name in plain ? [plain[name], 0] : [name.toLowerCase().charCodeAt(0), 0];
+	// The character the layout in use gives a key by itself, where the
+	// browser says (Shift or AltGr pressed with it do not change the key).
+	var layout = null;
+	function readLayout() {
+		if (navigator.keyboard && navigator.keyboard.getLayoutMap)
+			navigator.keyboard.getLayoutMap().then(function(map) { layout = map; }, function() {});
 	}
 
 	// The game has the keys unless one of the page's controls has the focus.
@@ -579,7 +593,6 @@
 	}
 
 	function onKeyDown(e) {
-		var d = run && run.display;
 		// A key held from before the start or the end stays out of what follows.
 		if (e.code in heldKeys && afterEnd.indexOf(e.code) >= 0) {
 			e.preventDefault();
@@ -588,38 +601,27 @@
 		}
 		heldKeys[e.code] = true;
 		if (e.key === 'Tab') return;  // the browser's: from one control to the next
-		var result = d ? d.translate(e) : e.key === 'F11' ? {port: 'fullscreen'} : {};
-		if (result.port === 'fullscreen') toggleFullscreen();
-		if (result.port === 'screenshot') saveScreenshot();
-		if (result.port) {
+		// The program takes it as the window would: the game's key (unless a
+		// control of the page's has the keys), or the port's.
+		var page = !gameHasKeys();
+		var answer = started ? give({key: e, base: layout && layout.get(e.code) || '', page: page}) : null;
+		if (answer === 'fullscreen') toggleFullscreen();
+		if (answer === 'screenshot') saveLastPicture();
+		if (answer) {
 			e.preventDefault();
-			if (result.port === 'pause' && d && d.isOpen && d.paced) d.pauses++;
-			return;
-		}
-		if (!gameHasKeys()) {
+			if (!page) keysUsed();
+		} else if (page) {
 			// Esc on a control gives the keys back to the game.
 			if (e.key === 'Escape') {
 				e.preventDefault();
 				element('screen').focus({preventScroll: true});
 			}
-			return;
-		}
-		if (!started) {
+		} else if (!started && (e.key.length === 1 || e.key in {Enter: 1, Escape: 1, ArrowUp: 1, ArrowDown: 1, ArrowLeft: 1, ArrowRight: 1})) {
 			// The key that takes the note away is not the game's.
-			if (e.key.length === 1 || e.key in {Enter: 1, Escape: 1, ArrowUp: 1, ArrowDown: 1, ArrowLeft: 1, ArrowRight: 1}) {
-				e.preventDefault();
-				afterEnd.push(e.code);
-				chooseCalm(e.key === 'c' || e.key === 'C');
-				begin();
-			}
-			return;
-		}
-		if (!d || !result.key) return;
-		if (d.takesKey(e, result)) e.preventDefault();
-		// Watching, the keys steer the viewer; after a take over they play.
-		if (d.isOpen && d.paced) {
-			d.keys.push(result.key);
-			keysUsed();
+			e.preventDefault();
+			afterEnd.push(e.code);
+			chooseCalm(e.key === 'c' || e.key === 'C');
+			begin();
 		}
 	}
 
@@ -668,6 +670,9 @@
 	}
 
 	function listen() {
+		readLayout();
+		if (navigator.keyboard && navigator.keyboard.addEventListener)
+			navigator.keyboard.addEventListener('layoutchange', readLayout);
 		window.addEventListener('keydown', onKeyDown, true);
 		window.addEventListener('keyup', onKeyUp, true);
 		element('start').addEventListener('pointerdown', function(e) {
@@ -705,15 +710,13 @@
 		}, {passive: false});
 		// A hidden tab is the browser's counterpart of a window that lost its focus.
 		document.addEventListener('visibilitychange', function() {
-			var d = run && run.display;
-			if (d && d.isOpen && d.paced) d.focus = document.visibilityState !== 'hidden';
+			give({focus: document.visibilityState !== 'hidden'});
 			// A game that goes on is kept as far as it went, in case the tab is closed.
 			if (document.visibilityState === 'hidden' && run && !run.ended && played(run)) keepGame(run);
 		});
 		document.addEventListener('fullscreenchange', function() {
-			var d = run && run.display;
-			if (d && d.isOpen) d.fullscreen = !!document.fullscreenElement;
-			if (d) d.fit();
+			give({fullscreen: !!document.fullscreenElement});
+			if (run && run.display) run.display.fit();
 		});
 		// Once the program runs, an error nobody caught is the program's end.
 		var crashed = function(what) {

@@ -242,6 +242,22 @@ TEST_F(GamepadMapper, BindingsDecideWhatAButtonDoes) {
 	EXPECT_EQ(Frame({Stick(PadControl::StickX, 32767)}), std::vector<KeyCode>{kRight});
 }
 
+// The page's touch screen is a pad whose keys are their controls, as they
+// are labelled, whatever the bindings make of a pad's buttons; its
+// direction is held and repeats as a pad's.
+TEST_F(GamepadMapper, TouchKeysAreTheirControls) {
+	I_ResetPads(PadRepeat{}, 35, {{Control::Flash, "pad:dpleft"}});
+	const auto touch = [](Control control, bool down) { return PadEvent{-1, PadControl::Touch, down, control}; };
+	EXPECT_EQ(Frame({touch(Control::Turn, true), touch(Control::Turn, false), touch(Control::Esc, true)}),
+	          (std::vector<KeyCode>{{'x', 0}, {27, 0}}));
+	EXPECT_EQ(Frame({touch(Control::Pause, true)}), std::vector<KeyCode>{});
+	EXPECT_TRUE(paused_);
+	EXPECT_EQ(Frame({touch(Control::Pause, false), touch(Control::Left, true)}), std::vector<KeyCode>{kLeft});
+	EXPECT_EQ(KeyFramesUntil(22, kLeft), (std::vector<int64_t>{21}));
+	EXPECT_EQ(Frame({touch(Control::Left, false)}), std::vector<KeyCode>{});
+	EXPECT_EQ(KeyFramesUntil(60, kLeft), std::vector<int64_t>{});
+}
+
 TEST_F(GamepadMapper, PausedChangesAreFollowedWithoutKeysOrTime) {
 	EXPECT_EQ(Frame({Press(PadControl::Left)}), std::vector<KeyCode>{kLeft});
 	bool pause = false;

@@ -89,6 +89,15 @@ TEST_F(Viewer, SpeedsStepThroughTheirList) {
 		Key(Char('<'));
 		EXPECT_EQ(I_ViewerPace(), pace);
 	}
+	// The page's speed control chooses one by its place, kept within the list.
+	const struct {
+		int chosen;
+		double pace;
+	} chosen[] = {{5, 8}, {0, 0.25}, {kFastestSpeed, 0}, {99, 0}, {-3, 0.25}, {kNormalSpeed, 1}};
+	for (const auto& c : chosen) {
+		I_ViewerSetSpeed(c.chosen, kNow);
+		EXPECT_EQ(I_ViewerPace(), c.pace) << c.chosen;
+	}
 	int speed = 0;
 	ASSERT_TRUE(I_ViewerSpeedNamed("1/2", &speed));
 	EXPECT_STREQ(I_ViewerSpeedName(speed), "1/2");

@@ -1,14 +1,18 @@
 // The page behind the stand-in PC: the indexed screen drawn on the page's
-// canvas through its palette, the browser's keys, pads and the tab's
-// visibility as the machine's events, and frame waits that hand the browser
-// its turn (Asyncify turns each wait into a return to the browser and back).
-// The browser's side is vid_web.js; the page around it is page/main.js.
+// canvas through its palette, the browser's keys, pads, touch keys and the
+// tab's visibility as the machine's events, and frame waits that hand the
+// browser its turn (Asyncify turns each wait into a return to the browser
+// and back). The browser's side is vid_web.js; the page around it is page/.
+#include "vid_web.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string_view>
+#include <map>
+#include <optional>
+#include <set>
 
 #include "i_clock.h"
 #include "i_keyboard.h"
@@ -19,16 +23,14 @@
 extern "C" {
 // vid_web.js
 int web_open(int paced, int squarePixels, int fps, const uint8_t* pixels, const DacEntry* palette,
-             const uint8_t* gamePixels, const DacEntry* gamePalette, const uint8_t* gameIsShown);
+             const uint8_t* gamePixels, const DacEntry* gamePalette, const uint8_t* gameIsShown, int* hidden);
 void web_close();
 void web_draw(const uint32_t* rgba);
 void web_show();
-int web_take_events(double frame, uint8_t* keys, int maxKeys, int* flags, int32_t* pads, int maxPads, double* seek);
+int web_poll(double* pads, int maxPads);
+void web_pad_played();
 void web_watch(int on, double frame, double end, double going, int paused, int speed);
 void web_set_title(const char* title);
-void web_bind_key(const char* name, const char* port, int ch, int scan);
-void web_default_key(const char* name);
-int web_knows_key(const char* name);
 void web_report_frame(double frame);
 void web_yield();
 }
@@ -41,8 +43,13 @@ namespace {
 constexpr double kYieldMs = 20;
 constexpr double kShowMs = 250;
 constexpr int kPollsALook = 8;
-constexpr int kMaxKeysAPoll = 64;
-constexpr int kMaxPadEventsAPoll = 64;
+// The pads the Gamepad API reports at most (Chromium's four, with room).
+constexpr int kMaxPads = 16;
+// The touch screen's keys are a pad of their own; the page numbers its
+// pads from 1.
+constexpr int32_t kTouchPad = -1;
+// A stick pushed this far plays: the touch keys give way to the pad.
+constexpr double kStickPlays = 0.5;
 // Frames that run back to back to make up for a late one hand the browser
 // its turn at least this often, so that it can show one and take the keys.
 constexpr double kTurnMs = 16;
@@ -62,9 +69,25 @@ uint8_t gamePixels[kScreenW * kScreenH];
 DacEntry gamePalette[256];
 uint8_t gameIsShown = 1;  // the shown picture is the game's: the copy above is not kept
 PortView shownView;
-bool opened = false;
+bool opened = false, paced = false;
+bool shownOnce = false;  // a picture was shown, for F12 to save after the end
 double lastYield = 0, lastShown = 0, lastTurn = 0;
 int pollsSinceLook = 0;
+
+// What the page handed in since the last poll. Two presses of Pause
+// between boundaries put the pause back as it was. The page may end a run
+// before its display opens: that holds.
+VideoEvents pending;
+int pauses = 0;
+bool quitAsked = false;
+
+// Each pad as last read: its buttons by the standard layout's numbers, and
+// the left stick.
+struct PadState {
+	uint32_t buttons = 0;
+	int16_t x = 0, y = 0;
+};
+std::map<int32_t, PadState> padStates;
 
 // ImageData's byte order: red first, then green, blue and opaque alpha.
 uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | b << 16 | g << 8 | r; }
@@ -100,30 +123,121 @@ void ShowNow() {
 	web_draw(picture);
 }
 
-// The keys as the bindings give them, for the browser's keys to be
-// translated by (vid_web.js): a game's key, or the port's action by its
-// control's name ("pause"). The pads' buttons are the port's to map
-// (i_gamepad.cpp).
-void BindKeys(const std::vector<Binding>& bindings) {
-	for (const Binding& binding : VID_DefaultBindings())
-		if (!VID_IsPadName(binding.name)) web_default_key(binding.name.c_str());
-	for (const Binding& binding : bindings) {
-		if (VID_IsPadName(binding.name)) continue;
-		const std::optional<KeyCode> key = VID_ControlKey(binding.control);
-		web_bind_key(binding.name.c_str(), key ? "" : VID_ControlName(binding.control), key ? key->ch : 0,
-		             key ? key->scan : 0);
-	}
-}
-
-bool OpenPage(const VideoConfig& config, bool paced) {
+bool OpenPage(const VideoConfig& config, bool pacedNow) {
 	Keep(I_Screen(), I_DacTable());
 	shownView = PortView{};
 	lastTurn = emscripten_get_now();
-	opened = true;
+	opened = shownOnce = true;
+	paced = pacedNow;
+	pending = VideoEvents{};
+	pauses = 0;
+	padStates.clear();
+	VID_BindKeyNames(config.bindings, VID_BrowserKeyNamed);
+	int hidden = 0;
 	const bool open = web_open(paced, config.squarePixels, I_FramesPerSecond(), shownPixels, shownPalette,
-	                           gamePixels, gamePalette, &gameIsShown);
-	BindKeys(config.bindings);
+	                           gamePixels, gamePalette, &gameIsShown, &hidden);
+	// A tab that is hidden from the start has lost its focus already.
+	if (hidden) pending.focused = false;
 	return open;
+}
+
+// The Gamepad API's standard layout: its buttons by where they sit, as
+// the window's pads name them (the sticks' clicks and the triggers are no
+// controls of the game's).
+std::optional<PadControl> StandardButton(int index) {
+	switch (index) {
+	case 0: return PadControl::South;
+	case 1: return PadControl::East;
+	case 2: return PadControl::West;
+	case 3: return PadControl::North;
+	case 4: return PadControl::LeftShoulder;
+	case 5: return PadControl::RightShoulder;
+	case 8: return PadControl::Back;
+	case 9: return PadControl::Start;
+	case 12: return PadControl::Up;
+	case 13: return PadControl::Down;
+	case 14: return PadControl::Left;
+	case 15: return PadControl::Right;
+	case 16: return PadControl::Guide;
+	default: return std::nullopt;
+	}
+}
+
+int16_t StickValue(double axis) { return static_cast<int16_t>(std::clamp(std::lround(axis * 32767), -32768L, 32767L)); }
+
+// The pads' changes since the last look, as the window's pads report them.
+// The page reads each pad of the standard layout as its number (a pad
+// another takes the place of has a new one), its buttons pressed and its
+// left stick; a pad no longer read went away.
+void ReadPads(std::vector<PadEvent>* events) {
+	double read[4 * kMaxPads];
+	const int count = web_poll(read, kMaxPads);
+	std::set<int32_t> seen;
+	bool played = false;
+	for (int i = 0; i < count; i++) {
+		const auto number = static_cast<int32_t>(read[4 * i]);
+		const auto buttons = static_cast<uint32_t>(read[4 * i + 1]);
+		seen.insert(number);
+		PadState& held = padStates[number];
+		for (int b = 0; b < 32; b++) {
+			const bool down = (buttons >> b) & 1;
+			if (down == (((held.buttons >> b) & 1) != 0)) continue;
+			if (const std::optional<PadControl> control = StandardButton(b)) events->push_back({number, *control, down});
+			played = played || down;
+		}
+		held.buttons = buttons;
+		const PadControl axes[] = {PadControl::StickX, PadControl::StickY};
+		int16_t* values[] = {&held.x, &held.y};
+		for (int a = 0; a < 2; a++) {
+			const int16_t value = StickValue(read[4 * i + 2 + a]);
+			if (value == *values[a]) continue;
+			*values[a] = value;
+			events->push_back({number, axes[a], value});
+			played = played || std::abs(read[4 * i + 2 + a]) > kStickPlays;
+		}
+	}
+	for (auto it = padStates.begin(); it != padStates.end();) {
+		if (seen.count(it->first)) {
+			++it;
+			continue;
+		}
+		events->push_back({it->first, PadControl::Removed, 0});
+		it = padStates.erase(it);
+	}
+	if (played) web_pad_played();
+}
+
+// The page hands the program its input only while it shows a game at its
+// pace; a run without a display (fast=1) takes none but the end and F12.
+bool Taking() { return opened && paced; }
+
+PageAnswer TakeKey(const PageInput& input) {
+	std::vector<KeyCode> keys;
+	switch (VID_BrowserKeyPress(input.key, &keys)) {
+	case KeyAction::ToggleFullscreen: return PageAnswer::kFullscreen;
+	case KeyAction::Screenshot:
+		if (!opened) return shownOnce ? PageAnswer::kScreenshot : PageAnswer::kNotTaken;
+		pending.screenshot = true;
+		return PageAnswer::kTaken;
+	case KeyAction::Pause:
+		if (!Taking()) return PageAnswer::kNotTaken;
+		pauses++;
+		return PageAnswer::kTaken;
+	case KeyAction::None:
+	case KeyAction::GameKey: break;
+	}
+	if (keys.empty() || !input.forGame || !Taking()) return PageAnswer::kNotTaken;
+	pending.keys.insert(pending.keys.end(), keys.begin(), keys.end());
+	return PageAnswer::kTaken;
+}
+
+// What the page handed in, as the boundary's events.
+void TakePending(VideoEvents* events) {
+	*events = std::move(pending);
+	pending = VideoEvents{};
+	events->pause = pauses % 2 == 1;
+	pauses = 0;
+	events->quit = quitAsked;
 }
 
 // ---- The page, paced ----------------------------------------------------
@@ -165,29 +279,8 @@ void Present(const uint8_t* pixels, const DacEntry* palette, const PortView& vie
 }
 
 void PollEvents(VideoEvents* events) {
-	uint8_t keys[2 * kMaxKeysAPoll];
-	int flags[6];  // pauses, focus, fullscreen, pad events, quit, calm
-	int32_t pads[3 * kMaxPadEventsAPoll];
-	double seek = -1;  // the frame the page's slider asks for
-	const int count = web_take_events(static_cast<double>(I_FrameCount()), keys, kMaxKeysAPoll, flags, pads,
-	                                  kMaxPadEventsAPoll, &seek);
-	if (seek >= 0) events->seek = static_cast<int64_t>(seek);
-	for (int i = 0; i < count; i++) events->keys.push_back(KeyCode{keys[2 * i], keys[2 * i + 1]});
-	// The pads as the Gamepad API's standard layout gives them, in the
-	// machine's own terms; i_gamepad.cpp makes keys of them, as natively.
-	for (int i = 0; i < flags[3]; i++) {
-		const int32_t control = pads[3 * i + 1];
-		if (control < 0 || control > static_cast<int32_t>(PadControl::Removed)) continue;
-		const auto value = static_cast<int16_t>(std::clamp(pads[3 * i + 2], -32768, 32767));
-		events->pads.push_back({pads[3 * i], static_cast<PadControl>(control), value});
-	}
-	// Two presses between boundaries put the pause back as it was.
-	events->pause = flags[0] % 2 == 1;
-	if (flags[1] >= 0) events->focused = flags[1] == 1;
-	if (flags[2] >= 0) events->fullscreen = flags[2] == 1;
-	// The page ends the run as closing the window would (another run takes its place).
-	events->quit = flags[4] != 0;
-	if (flags[5] >= 0) events->calm = flags[5] == 1;
+	TakePending(events);
+	ReadPads(&events->pads);
 	// Frames made up back to back still let the browser have its turn.
 	if (emscripten_get_now() - lastTurn >= kTurnMs) {
 		ReportFrame();
@@ -211,9 +304,8 @@ void WaitUntil(SteadyClock::time_point due) {
 
 void SetTitle(const std::string& title) { web_set_title(title.c_str()); }
 
-// The keys a browser names, by the names the window gives them (SDL's):
-// vid_web.js names them.
-bool KnowsKey(const std::string& name) { return web_knows_key(name.c_str()) != 0; }
+// The keys a browser has, by the names the window gives them (SDL's).
+bool KnowsKey(const std::string& name) { return !VID_BrowserKeyNamed(name).empty(); }
 
 constexpr VideoBackend kPage{Open,        Close,     Present,  PollEvents,
                              NeedsRedraw, WaitUntil, SetTitle, kCatchUp, KnowsKey};
@@ -229,10 +321,12 @@ bool OpenHeadless(const VideoConfig& config, std::string*) {
 void PresentHeadless(const uint8_t* pixels, const DacEntry* palette, const PortView&) { Keep(pixels, palette); }
 
 // No key is typed and no frame waits, but now and then the browser gets its
-// turn, and the page the picture.
-void PollHeadless(VideoEvents*) {
+// turn, and the page the picture; what the page handed in meanwhile is
+// taken then.
+void PollHeadless(VideoEvents* events) {
 	// Even the clock costs a call out of the program: look at it every few frames.
 	if (++pollsSinceLook < kPollsALook) return;
+	TakePending(events);
 	pollsSinceLook = 0;
 	const double now = emscripten_get_now();
 	if (now - lastYield < kYieldMs) return;
@@ -255,49 +349,50 @@ constexpr VideoBackend kHeadless{OpenHeadless, Close,   PresentHeadless, PollHea
 
 }  // namespace
 
-// The page's geometry is the window's: where the picture goes in a stage of
-// width x height device pixels, and the whole factors of its blow-up (the
-// browser does the last stretch). out: the picture's x, y, w and h, then
-// the width and height of the blown-up picture the canvas holds. False when
-// the stage has no area.
-extern "C" EMSCRIPTEN_KEEPALIVE int web_fit(int width, int height, int squarePixels, int* out) {
-	if (!VID_DestinationRect(width, height, squarePixels != 0, &out[0], &out[1], &out[2], &out[3])) return 0;
+PageAnswer VID_WebInput(const PageInput& input) {
+	if (input.kind == PageInput::kKey) return TakeKey(input);
+	if (input.kind == PageInput::kQuit) {
+		quitAsked = true;
+		return PageAnswer::kTaken;
+	}
+	if (!Taking()) return PageAnswer::kNotTaken;
+	Control control{};
+	switch (input.kind) {
+	case PageInput::kTouch:
+		if (!VID_ControlNamed(input.control, &control)) return PageAnswer::kNotTaken;
+		pending.pads.push_back({kTouchPad, PadControl::Touch, input.on, control});
+		break;
+	case PageInput::kPlayPause: pauses++; break;
+	case PageInput::kSpeed: pending.speed = static_cast<int>(input.value); break;
+	case PageInput::kTakeOver: pending.takeOver = true; break;
+	case PageInput::kSeek: pending.seek = static_cast<int64_t>(input.value); break;
+	case PageInput::kFocus: pending.focused = input.on; break;
+	case PageInput::kFullscreen: pending.fullscreen = input.on; break;
+	case PageInput::kCalm: pending.calm = input.on; break;
+	case PageInput::kKey:
+	case PageInput::kQuit: break;
+	}
+	return PageAnswer::kTaken;
+}
+
+// The page's geometry is the window's.
+bool VID_WebFit(int width, int height, bool squarePixels, int* out) {
+	if (!VID_DestinationRect(width, height, squarePixels, &out[0], &out[1], &out[2], &out[3])) return false;
 	int kx = 1, ky = 1;
 	VID_PrescaleFactors(out[2], out[3], kMaxPrescale, &kx, &ky);
 	out[4] = kScreenW * kx;
 	out[5] = kScreenH * ky;
-	return 1;
+	return true;
 }
 
-// The machine's scan code of an extended key by its name, for the page's
-// keys.
-extern "C" EMSCRIPTEN_KEEPALIVE int web_scan_code(const char* name) { return I_ScanCodeNamed(name); }
-
-// The seam's pad control by its name, for the page's pads; -1 for none.
-extern "C" EMSCRIPTEN_KEEPALIVE int web_pad_control(const char* name) {
-	struct Named {
-		std::string_view name;
-		PadControl control;
-	};
-	static constexpr Named kNamed[] = {
-	    {"Up", PadControl::Up},         {"Down", PadControl::Down},
-	    {"Left", PadControl::Left},     {"Right", PadControl::Right},
-	    {"South", PadControl::South},   {"East", PadControl::East},
-	    {"West", PadControl::West},     {"North", PadControl::North},
-	    {"Start", PadControl::Start},   {"Back", PadControl::Back},
-	    {"Guide", PadControl::Guide},   {"LeftShoulder", PadControl::LeftShoulder},
-	    {"RightShoulder", PadControl::RightShoulder}, {"StickX", PadControl::StickX},
-	    {"StickY", PadControl::StickY}, {"Removed", PadControl::Removed},
-	};
-	for (const Named& control : kNamed)
-		if (name == control.name) return static_cast<int>(control.control);
-	return -1;
-}
-
-// The page at its refresh: the picture of the last boundary, composed.
-extern "C" EMSCRIPTEN_KEEPALIVE const uint32_t* braxomel_web_compose() {
+const uint32_t* VID_WebCompose() {
 	Compose(shownPixels, shownPalette, shownView);
 	return picture;
+}
+
+void VID_WebGamePicture(const uint8_t** pixels, const DacEntry** palette) {
+	*pixels = gameIsShown ? shownPixels : gamePixels;
+	*palette = gameIsShown ? shownPalette : gamePalette;
 }
 
 const VideoBackend& VID_Window() { return kPage; }

@@ -69,7 +69,9 @@ void Remember(const char* key, const std::string& value) {
 
 }  // namespace
 
-void I_SaveScreenshot() {
+void I_SaveScreenshot() { I_SaveScreenshotOf(I_Screen(), I_DacTable()); }
+
+void I_SaveScreenshotOf(const uint8_t* pixels, const DacEntry* palette) {
 	char stamp[32];
 	const std::time_t now = std::time(nullptr);
 	std::tm local{};
@@ -82,7 +84,7 @@ void I_SaveScreenshot() {
 		path = (std::filesystem::path(folder) / name).string();
 	} while (access(path.c_str(), F_OK) == 0);
 	std::string error;
-	if (!I_WritePng(path, I_Screen(), I_DacTable(), config.screenshotSize, &error)) {
+	if (!I_WritePng(path, pixels, palette, config.screenshotSize, &error)) {
 		std::fprintf(stderr, "braxomel: %s\n", error.c_str());
 		savedName.clear();
 		const size_t reason = error.rfind(": ");

@@ -33,6 +33,8 @@ void I_FinishPort();
 // new file named by the time of day. A folder that cannot take it never
 // stops the game: the player is told why, over the picture and on stderr.
 void I_SaveScreenshot();
+// The same for a picture a display keeps: the page's last, after its run.
+void I_SaveScreenshotOf(const uint8_t* pixels, const DacEntry* palette);
 // Takes the port's part of a poll's events: pause, focus, screenshot,
 // fullscreen, the window's size. padPause: a pad's Guide button was pressed, which pauses as
 // the Pause key does.

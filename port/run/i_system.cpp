@@ -267,6 +267,7 @@ void Steer(VideoEvents* events, std::vector<KeyCode>* keys) {
 	if (events->seek) commands.push_back(I_ViewerGoTo(*events->seek, now));
 	if (events->pause) commands.push_back(I_ViewerPauseKey(now));
 	events->pause = false;  // the viewer's, not the port's
+	if (events->speed) I_ViewerSetSpeed(*events->speed, now);
 	size_t steered = 0;
 	for (; steered < keys->size(); steered++) {
 		commands.push_back(I_ViewerKey((*keys)[steered], I_FrameCount(), now));
@@ -276,6 +277,7 @@ void Steer(VideoEvents* events, std::vector<KeyCode>* keys) {
 		}
 	}
 	keys->erase(keys->begin(), keys->begin() + static_cast<std::ptrdiff_t>(steered));
+	if (events->takeOver) commands.push_back({ViewerAsk::kTakeOver, I_FrameCount()});
 	const bool seeks = std::any_of(commands.begin(), commands.end(), [](const ViewerCommand& command) {
 		return command.ask == ViewerAsk::kSeek && command.frame != I_FrameCount();
 	});

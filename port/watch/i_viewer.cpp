@@ -77,6 +77,11 @@ ViewerCommand I_ViewerGoTo(int64_t frame, SteadyClock::time_point now) {
 	return Seek(frame);
 }
 
+void I_ViewerSetSpeed(int chosen, SteadyClock::time_point now) {
+	barUntil = now + kBarShown;
+	speed = std::clamp(chosen, 0, kFastestSpeed);
+}
+
 ViewerCommand I_ViewerKey(KeyCode key, int64_t frame, SteadyClock::time_point now) {
 	const int64_t seconds = fps;
 	const char c = static_cast<char>(key.ch);

@@ -53,6 +53,9 @@ ViewerCommand I_ViewerPauseKey(SteadyClock::time_point now);
 // A seek to an exact frame (the page's position slider), kept within the
 // recording as every seek is; the bar shows for a while after it.
 ViewerCommand I_ViewerGoTo(int64_t frame, SteadyClock::time_point now);
+// The speed chosen by the page's speed control, from 0, kept within
+// the speeds; the bar shows for a while after it.
+void I_ViewerSetSpeed(int speed, SteadyClock::time_point now);
 
 bool I_ViewerPaused();
 // The speed as a multiple of the game's own pace; 0 for as fast as it goes.

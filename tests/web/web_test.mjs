@@ -175,14 +175,14 @@ test('typed keys reach the game as the window maps them, and "Save recording" ke
 	expected.push('b', 'b');
 	await waitForFrame(page, (await state(page)).frame + 4);
 
-	// The browser keeps its shortcuts, except the keys the game takes (Tab
-	// stays the page's: it moves the focus on).
-	const taken = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' ', 'Backspace',
-		...Array.from({length: 10}, (_, i) => `F${i + 1}`)];
+	// The browser keeps its shortcuts and the keys the game does not take
+	// (Tab stays the page's: it moves the focus on); the keys the game takes
+	// are the game's alone.
+	const untaken = ['Shift', 'CapsLock', 'ContextMenu', 'F13', 'é'];
 	const seen = await page.evaluate(() => window.seen);
 	assert.ok(seen.length >= kKeys.length, `${seen.length} key presses seen`);
 	for (const [key, prevented, modified] of seen)
-		assert.equal(prevented, !modified && taken.includes(key), `the browser's own action for ${key}`);
+		assert.equal(prevented, !modified && !untaken.includes(key), `the browser's own action for ${key}`);
 
 	await page.click('#save-recording');
 	const saved = await downloaded(downloads, /^braxomel-\d{8}-\d{6}\.txt$/);
@@ -285,6 +285,9 @@ test('the Pause key, P and a hidden tab stop the frames, and they go on after', 
 			// The game's picture, without what the page draws over it.
 			await page.keyboard.press('F12');
 			assertPngIsPicture(await downloaded(downloads, /-1\.png$/), await picture(page), 'F12 while paused');
+			// What it saved shows over the picture and in the title for a while, as in the window.
+			await waitFor(page, () => document.title.startsWith('BRAXOMEL (paused) - saved braxomel-'));
+			await waitFor(page, () => document.title === 'BRAXOMEL (paused)');
 		}
 		await resume();
 		await waitForFrame(page, paused.frame + 5);

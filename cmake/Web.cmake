@@ -21,7 +21,8 @@ set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/display/web)
 set(PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/page)
 # The page's scripts, in the order they are put after the program's: each
 # defines what the ones after it use; main.js starts the page.
-set(PAGE_SCRIPTS store.js touch.js link.js viewer.js keys_panel.js main.js)
+set(PAGE_SCRIPTS store.js program.js bar.js saves.js settings.js touch.js viewer.js link.js script.js keys_panel.js
+	kept.js note.js keyboard.js runs.js bench.js main.js)
 list(TRANSFORM PAGE_SCRIPTS PREPEND ${PAGE_DIR}/)
 
 # No exceptions: catching them would wrap nearly every call in a trip

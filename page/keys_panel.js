@@ -4,16 +4,11 @@
 // (spare(): main.js) says what it makes of each line, as the settings file
 // would, so the panel keeps only lines the program takes; a game reads
 // them from the settings file the page writes for it, from its start.
-// Emscripten puts this after its own code, before main.js.
 
 var BraxomelKeys = (function() {
 	'use strict';
 
-	// A question to the program, its words as its answer.
-	function ask(module, name) {
-		var args = Array.prototype.slice.call(arguments, 2);
-		return module.ccall(name, 'string', args.map(function() { return 'string'; }), args);
-	}
+	var ask = BraxomelProgram.ask;
 
 	// box: the panel's element (a <details>, filled when first opened);
 	// keys: the store; spare(): a promise of the program's module.

@@ -3,8 +3,8 @@
 // compressed as raw DEFLATE. The page reads a link with the browser's own
 // inflater, never past 16 MiB, and says what is wrong with a bad one in the
 // program's words; it makes its links with the program's own encoder
-// (braxomel_link_fragment), so they are the ones `braxomel --link` makes.
-// Emscripten puts this after its own code, before main.js.
+// (braxomel_link_fragment), so they are the ones `braxomel --link` makes,
+// and shares them.
 
 var BraxomelLink = (function() {
 	'use strict';
@@ -12,6 +12,17 @@ var BraxomelLink = (function() {
 	var kMark = '#r=';
 	var kMaxText = 16 << 20;
 	var kLetters = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_';
+
+	var element = function(id) { return document.getElementById(id); };
+
+	function make(module, text) {
+		var bytes = new TextEncoder().encode(text);
+		var at = module._malloc(bytes.length + 1);
+		module.HEAPU8.set(bytes, at);
+		var fragment = module.ccall('braxomel_link_fragment', 'string', ['number', 'number'], [at, bytes.length]);
+		module._free(at);
+		return location.href.split('#')[0].split('?')[0] + fragment;
+	}
 
 	function bad(why) {
 		return new Error('bad link: ' + why);
@@ -98,15 +109,38 @@ var BraxomelLink = (function() {
 				return Promise.reject(error);
 			}
 		},
-		// The link to base with the recording in its fragment, made by the
-		// program's encoder in module (an instance of the program).
-		make: function(module, base, text) {
-			var bytes = new TextEncoder().encode(text);
-			var at = module._malloc(bytes.length + 1);
-			module.HEAPU8.set(bytes, at);
-			var fragment = module.ccall('braxomel_link_fragment', 'string', ['number', 'number'], [at, bytes.length]);
-			module._free(at);
-			return base + fragment;
+		// The link to this page that plays a recording, made by the
+		// program's encoder in module (an instance of the program that is
+		// not running).
+		make: make,
+		// Copies the link that plays the recording, or shows it where the
+		// browser does not let the page copy: a promise of the link, or of
+		// null when none could be made (which is said).
+		share: function(module, text, say) {
+			var shown = element('shared'), note = element('shared-note'), field = element('shared-link');
+			var address;
+			try {
+				address = make(module, text);
+			} catch (error) {
+				say('braxomel: cannot make the link: ' + (error && error.message || error));
+				return Promise.resolve(null);
+			}
+			var size = ' (' + address.length.toLocaleString('en') + ' characters)';
+			var copy = navigator.clipboard && navigator.clipboard.writeText ? navigator.clipboard.writeText(address) :
+				Promise.reject(new Error('this browser has no clipboard for pages'));
+			return copy.then(function() {
+				note.textContent = 'Copied the link to this game' + size + ': paste it to share the game. Opened, it replays it.';
+				field.hidden = true;
+			}, function(error) {
+				note.textContent = 'The browser did not let the page copy the link (' + (error && error.message || error) +
+					'): copy it from here' + size + '.';
+				field.hidden = false;
+				field.value = address;
+			}).then(function() {
+				shown.hidden = false;
+				if (!field.hidden) field.select();
+				return address;
+			});
 		},
 	};
 })();

@@ -1,7 +1,10 @@
 // What the page keeps in the browser: its settings and keys (localStorage),
 // the recordings of the last games (IndexedDB), and whether the browser
-// promised to keep them. main.js shows them; every failure of the browser's
-// storage is said, and the game goes on without it.
+// promised to keep them. Nothing kept is trusted as it comes back: a
+// setting or a key is a name and a text, which the program checks as it
+// checks a typed one before a game takes it (settings.js, keys_panel.js);
+// a game is shown for what it is, and can always be deleted. Every failure
+// of the browser's storage is said, and the game goes on without it.
 
 var BraxomelStore = (function() {
 	'use strict';
@@ -11,15 +14,25 @@ var BraxomelStore = (function() {
 	var kDatabase = 'braxomel', kRecordings = 'recordings';
 	var kKeptGames = 20;
 
-	// What the browser kept under key (an object), or {} when it has none or
-	// cannot say, which is said.
+	// What the browser kept under key, as texts by name: anything else it
+	// holds is left out. {} when it has none or cannot say, which is said.
 	function readKept(key, what, say) {
+		var kept;
 		try {
-			return JSON.parse(localStorage.getItem(key) || '{}') || {};
+			kept = JSON.parse(localStorage.getItem(key) || '{}');
 		} catch (e) {
 			say('braxomel: cannot read the kept ' + what + ': ' + e.message);
 			return {};
 		}
+		var texts = {};
+		if (!kept || typeof kept !== 'object' || Array.isArray(kept)) return texts;
+		Object.keys(kept).forEach(function(name) {
+			// Settings kept as true or false by an earlier page are their texts.
+			var value = kept[name];
+			if (typeof value === 'boolean') value = String(value);
+			if (typeof value === 'string' && value) texts[name] = value;
+		});
+		return texts;
 	}
 
 	function writeKept(key, value, what, say) {
@@ -30,51 +43,22 @@ var BraxomelStore = (function() {
 		}
 	}
 
-	// Settings by name, each with its default; what the browser kept wins
-	// over the default, and the address over both, for that visit only.
-	// A setting is a boolean; the store does not care what it means. Only
-	// what the player chose is kept: a default may follow the device.
-	function Settings(defaults, params, say) {
-		var kept = readKept(kSettingsKey, 'settings', say);
-		var values = {}, chosen = {};
-		Object.keys(defaults).forEach(function(name) {
-			if (typeof kept[name] === typeof defaults[name]) chosen[name] = kept[name];
-			values[name] = name in chosen ? chosen[name] : defaults[name];
-		});
-		var visit = {};
-		Object.keys(defaults).forEach(function(name) {
-			if (params.get(name) === '1') visit[name] = true;
-			else if (params.get(name) === '0') visit[name] = false;
-		});
+	// Texts by name, as the settings file gives them ("true", "300",
+	// "J, Keypad 4"), only for what the player chose: a default may follow
+	// the device.
+	function Kept(key, what, say) {
+		var texts = readKept(key, what, say);
 		return {
-			// The value in force: the address's, else the kept one.
-			get: function(name) { return name in visit ? visit[name] : values[name]; },
-			overridden: function(name) { return name in visit; },
-			// Whether the player chose it (here or on a visit before).
-			chosen: function(name) { return name in chosen; },
+			all: function() { return Object.assign({}, texts); },
+			// Empty gives the default again.
 			set: function(name, value) {
-				values[name] = chosen[name] = value;
-				delete visit[name];
-				writeKept(kSettingsKey, chosen, 'settings', say);
+				if (value) texts[name] = value;
+				else delete texts[name];
+				writeKept(key, texts, what, say);
 			},
-		};
-	}
-
-	// The keys panel's bindings: each control's names as a settings line
-	// gives them ("J, Keypad 4"), only for the controls the player changed.
-	function Keys(say) {
-		var kept = readKept(kKeysKey, 'keys', say);
-		var names = {};
-		Object.keys(kept).forEach(function(action) {
-			if (typeof kept[action] === 'string' && kept[action]) names[action] = kept[action];
-		});
-		return {
-			all: function() { return Object.assign({}, names); },
-			// Empty names give the control its default keys again.
-			set: function(action, value) {
-				if (value) names[action] = value;
-				else delete names[action];
-				writeKept(kKeysKey, names, 'keys', say);
+			forget: function(names) {
+				names.forEach(function(name) { delete texts[name]; });
+				writeKept(key, texts, what, say);
 			},
 		};
 	}
@@ -86,8 +70,17 @@ var BraxomelStore = (function() {
 		});
 	}
 
-	// The recordings of the last games: {id, date (ms since 1970), frames,
-	// fps, text}, the newest first.
+	// A kept game as the page shows it: {id, text (the recording, or null
+	// when what was kept is none), date (ms since 1970, or null), frames and
+	// fps (read from the recording itself)}.
+	function Game(kept) {
+		var text = typeof kept.text === 'string' ? kept.text : null;
+		var end = text && /^end (\d+)$/m.exec(text), fps = text && /^fps (\d+)$/m.exec(text);
+		var date = typeof kept.date === 'number' && isFinite(new Date(kept.date).getTime()) ? kept.date : null;
+		return {id: kept.id, text: text, date: date, frames: end ? Number(end[1]) : 0, fps: fps ? Number(fps[1]) : 35};
+	}
+
+	// The recordings of the last games, the one kept last first.
 	function Recordings() {
 		var opened = null;
 		function database() {
@@ -107,17 +100,23 @@ var BraxomelStore = (function() {
 		function store(mode) {
 			return database().then(function(db) { return db.transaction(kRecordings, mode).objectStore(kRecordings); });
 		}
+		// In the order kept, by the keys the store gave them (a clock that
+		// was once wrong does not reorder them); a key of another kind, which
+		// the page never gives, after them.
 		function list() {
 			return store('readonly').then(function(s) { return request(s.getAll()); }).then(function(all) {
-				return all.sort(function(a, b) { return b.date - a.date || b.id - a.id; });
+				var order = function(game) { return typeof game.id === 'number' ? game.id : -1; };
+				return all.map(Game).sort(function(a, b) { return order(b) - order(a); });
 			});
 		}
 		return {
 			list: list,
-			// Keeps a game (a new one, or one kept before under its id, as it
-			// goes on), and forgets the oldest beyond the last 20.
+			// Keeps a game ({text, date}; a game kept before, as it goes on,
+			// under its id), and forgets those kept before the last 20.
 			keep: function(game) {
-				return store('readwrite').then(function(s) { return request(s.put(game)); }).then(function(id) {
+				var kept = {text: game.text, date: game.date};
+				if (game.id !== undefined && game.id !== null) kept.id = game.id;
+				return store('readwrite').then(function(s) { return request(s.put(kept)); }).then(function(id) {
 					game.id = id;
 					return list();
 				}).then(function(all) {
@@ -142,5 +141,10 @@ var BraxomelStore = (function() {
 		});
 	}
 
-	return {Settings: Settings, Keys: Keys, Recordings: Recordings, persist: persist};
+	return {
+		Settings: function(say) { return Kept(kSettingsKey, 'settings', say); },
+		Keys: function(say) { return Kept(kKeysKey, 'keys', say); },
+		Recordings: Recordings,
+		persist: persist,
+	};
 })();

@@ -1,6 +1,6 @@
-// The touch screen's keys: a d-pad and nine buttons in the margins beside
-// or below the picture, shown on touch screens only and hidden while a
-// keyboard or a pad plays. They are a pad of the program's (its touch
+// The touch screen's keys: a d-pad and eight buttons in the margins beside
+// or below the picture, and Esc in the bar, away from the thumbs; shown on
+// touch screens only, and hidden while a keyboard or a pad plays. They are a pad of the program's (its touch
 // keys are the controls themselves, as they are labelled): the program
 // makes keys of them at frame boundaries, a held direction repeating as a
 // pad's does, so recordings hold them as keys.
@@ -69,7 +69,7 @@ var BraxomelTouch = (function() {
 			dpad.addEventListener(type, onDpad);
 		});
 		// The buttons are held while a finger is on them; each finger its own.
-		document.querySelectorAll('#buttons button').forEach(function(b) {
+		document.querySelectorAll('#buttons button, #esc').forEach(function(b) {
 			b.addEventListener('pointerdown', function(e) {
 				e.preventDefault();
 				b.classList.add('held');
@@ -84,7 +84,7 @@ var BraxomelTouch = (function() {
 			});
 		});
 		// A screen reader's or a keyboard's press (no pointer): the key once.
-		document.querySelectorAll('.touch-keys button').forEach(function(b) {
+		document.querySelectorAll('.touch-keys button, #esc').forEach(function(b) {
 			b.addEventListener('click', function(e) {
 				if (e.detail !== 0) return;
 				press(b.dataset.control, true);

@@ -7,7 +7,7 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
-#include <sstream>
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -65,10 +65,13 @@ struct SettingsFile {
 	std::string text;
 } settingsFile;
 
+// Whether word is one of the blank-separated words.
 bool Has(std::string_view words, std::string_view word) {
-	std::istringstream in{std::string(words)};
-	for (std::string each; in >> each;)
-		if (each == word) return true;
+	while (!words.empty()) {
+		const size_t blank = std::min(words.find(' '), words.size());
+		if (words.substr(0, blank) == word) return true;
+		words.remove_prefix(std::min(blank + 1, words.size()));
+	}
 	return false;
 }
 

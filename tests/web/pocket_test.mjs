@@ -285,7 +285,7 @@ test('from the keyboard alone: the start note, Tab through the page, Esc back to
 		assert.notEqual(f.outline, 'none', `${f.name} shows no focus`);
 		order.push(f.name);
 	}
-	assert.deepEqual(order, ['fullscreen', 'save-recording', 'share', 'calm', 'square_pixels', 'auto_pause', 'large_screenshots']);
+	assert.deepEqual(order, ['fullscreen', 'save-recording', 'share', 'calm', 'square_pixels', 'auto_pause', 'screenshot_size']);
 	// Keys on a control are the control's; Esc gives them back to the game.
 	await page.keyboard.press('ArrowLeft');
 	await page.keyboard.press('Escape');
@@ -324,16 +324,25 @@ test('settings and games are kept across a reload; a kept game is watched, downl
 		const noPersist = () => { navigator.storage.persist = () => Promise.resolve(false);
 			navigator.storage.persisted = () => Promise.resolve(false); };
 		const page = await openPage('?clock=45000&digests=1', {context, before: noPersist});
+		// The settings' panel comes from the program's table of options.
+		await page.waitForSelector('#settings [name="repeat_rate"]');
 		await page.click('[name="square_pixels"]');
-		await page.click('[name="auto_pause"]');
-		await page.click('[name="large_screenshots"]');
+		await page.click('[name="auto_pause"]');  // "no auto pause": keep playing in a hidden tab
+		await page.select('[name="screenshot_size"]', '1600x1200');
 		await page.reload();
-		assert.deepEqual(await page.$$eval('#settings input', all => all.map(e => [e.name, e.checked])),
-			[['calm', false], ['square_pixels', true], ['auto_pause', false], ['large_screenshots', true]]);
+		await page.waitForSelector('#settings [name="repeat_rate"]');
+		const shown = () => page.$$eval('#settings input, #settings select',
+			all => all.map(e => [e.name, e.type === 'checkbox' ? e.checked : e.value]));
+		assert.deepEqual(await shown(), [['calm', false], ['square_pixels', true], ['auto_pause', true],
+			['screenshot_size', '1600x1200'], ['repeat_delay_ms', '500'], ['repeat_rate', '10']]);
+		assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('braxomel.settings'))),
+			{square_pixels: 'true', auto_pause: 'false', screenshot_size: '1600x1200'});
 		// The address wins for its visit, and the kept value stays.
 		await page.goto(suite.server.url + '?clock=45000&digests=1&square_pixels=0');
+		await page.waitForSelector('#settings [name="repeat_rate"]');
 		assert.equal(await page.$eval('[name="square_pixels"]', e => e.checked), false);
 		await page.goto(suite.server.url + '?clock=45000&digests=1');
+		await page.waitForSelector('#settings [name="repeat_rate"]');
 		assert.equal(await page.$eval('[name="square_pixels"]', e => e.checked), true);
 
 		// A game, 16:10 as kept, kept when it ends; the browser did not

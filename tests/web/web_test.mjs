@@ -228,7 +228,7 @@ test('F12 downloads the picture as the indexed PNG of picture(), after the end t
 	await closePage(page);
 
 	// The large setting: each pixel a block of 5 x 6, in square pixels.
-	const large = await openPage(`?script=${cutScript(suite, 'size1.txt', 450)}&fast=1&large_screenshots=1`);
+	const large = await openPage(`?script=${cutScript(suite, 'size1.txt', 450)}&fast=1&screenshot_size=1600x1200`);
 	const bigDownloads = suite.folder('f12-large');
 	await downloadsTo(large, bigDownloads);
 	await waitForEnd(large);

@@ -10,17 +10,17 @@
 # (no SDL2, zlib or libpng).
 #
 # Included before the parts, for the compiler's settings; the parts choose
-# the page's display (display/web) and the browser's pictures
-# (port/pictures/i_png_web.cpp) under Emscripten, and braxomel_page() then gives the
-# program the page's link settings and files.
+# the page's display (display/web) under Emscripten, and braxomel_page() then
+# gives the program the page's link settings and files.
 
 set(BRAXOMEL_WEB_DIR ${CMAKE_BINARY_DIR}/web CACHE PATH "Where the page's files go")
 # The page's display (its C++ side is built with the display) and the page
 # around the program, its own application (page/).
 set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/display/web)
 set(PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/page)
-# The page's scripts, in the order they are put after the program's: each
-# defines what the ones after it use; main.js starts the page.
+# The page's scripts, in the order they are put after the program's (in one
+# file, cmake/WebScripts.cmake): each defines what the ones after it use;
+# main.js starts the page.
 set(PAGE_SCRIPTS store.js program.js bar.js saves.js settings.js touch.js viewer.js link.js script.js keys_panel.js
 	kept.js note.js keyboard.js runs.js bench.js main.js)
 list(TRANSFORM PAGE_SCRIPTS PREPEND ${PAGE_DIR}/)
@@ -38,6 +38,16 @@ add_link_options(-mbulk-memory)
 add_compile_options("SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/cmake/charconv_web.h")
 
 function(braxomel_page)
+	# The page's scripts in one, as shipped (cmake/WebScripts.cmake).
+	set(PAGE_SCRIPT ${CMAKE_BINARY_DIR}/page.js)
+	add_custom_command(OUTPUT ${PAGE_SCRIPT}
+		COMMAND ${CMAKE_COMMAND} -DOUT=${PAGE_SCRIPT} "-DSCRIPTS=${PAGE_SCRIPTS}" -P ${PROJECT_SOURCE_DIR}/cmake/WebScripts.cmake
+		DEPENDS ${PAGE_SCRIPTS} ${PROJECT_SOURCE_DIR}/cmake/WebScripts.cmake
+		COMMENT "Putting the page's scripts together"
+		VERBATIM)
+	add_custom_target(braxomel_page_script DEPENDS ${PAGE_SCRIPT})
+	add_dependencies(braxomel braxomel_page_script)
+
 	# The program, with what the page calls in it beside main (its input,
 	# the keys panel's checks, the links, the bench=1 measurement).
 	target_sources(braxomel PRIVATE ${PROJECT_SOURCE_DIR}/program/page.cpp)
@@ -45,7 +55,7 @@ function(braxomel_page)
 	set(WEB_LINK_OPTIONS
 		-sASYNCIFY
 		-sASYNCIFY_STACK_SIZE=65536
-		-sASYNCIFY_IMPORTS=web_yield,web_encode_png
+		-sASYNCIFY_IMPORTS=web_yield
 		# Only functions on the way to a wait need Asyncify's instrumentation.
 		# Its analysis counts every indirect call as one that may wait, and the
 		# libraries' calls through their tables (the allocator's handler, the
@@ -67,15 +77,13 @@ function(braxomel_page)
 		# The page's own calls are program/page.cpp's, each EMSCRIPTEN_KEEPALIVE.
 		-sEXPORTED_FUNCTIONS=_main,_malloc,_free
 		-sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString
-		--js-library=${WEB_DIR}/vid_web.js)
-	foreach(script ${PAGE_SCRIPTS})
-		list(APPEND WEB_LINK_OPTIONS --extern-post-js=${script})
-	endforeach()
+		--js-library=${WEB_DIR}/vid_web.js
+		--extern-post-js=${PAGE_SCRIPT})
 	target_link_options(braxomel PRIVATE ${WEB_LINK_OPTIONS})
 	set_target_properties(braxomel PROPERTIES
 		SUFFIX ".js"
 		RUNTIME_OUTPUT_DIRECTORY ${BRAXOMEL_WEB_DIR}
-		LINK_DEPENDS "${WEB_DIR}/vid_web.js;${WEB_DIR}/asyncify_remove.txt;${PAGE_SCRIPTS}")
+		LINK_DEPENDS "${WEB_DIR}/vid_web.js;${WEB_DIR}/asyncify_remove.txt;${PAGE_SCRIPT}")
 
 	# The icons the installed page shows, drawn from the desktop icon.
 	find_program(RSVG_CONVERT rsvg-convert REQUIRED)

@@ -87,8 +87,8 @@ var BraxomelRuns = (function() {
 			}).then(function(script) {
 				failed = 1;
 				r.script = script;
-				if (script) r.module.FS.writeFile(script.name, script.bytes);
-				var status = BraxomelProgram.callMain(r.module, options(r, script && script.name).concat(extra));
+				if (script && script.bytes) r.module.FS.writeFile(script.name, script.bytes);
+				var status = BraxomelProgram.callMain(r.module, options(r, script && (script.link || script.name)).concat(extra));
 				hooks.running(r);
 				return status;
 			}).catch(function(error) {
@@ -116,8 +116,9 @@ var BraxomelRuns = (function() {
 			count: function() { return count; },
 			// Starts a run: kind 'play' (the keyboard's, the touch screen's
 			// and the pads' game), 'script' (the address's) or 'watch' (a kept
-			// game); game: its script, {name, bytes}, or a promise of one, for
-			// the last two.
+			// game); game: its script, for the last two: {name, bytes} (a file
+			// for --script), {link} (a link's fragment, itself --script's
+			// value), or a promise of either.
 			start: function(kind, game) {
 				var r = {kind: kind, ended: false, keptId: null, stopping: false, watching: false, takenOver: false,
 					number: ++count};

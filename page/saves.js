@@ -43,8 +43,6 @@ var BraxomelSaves = (function() {
 		},
 		// F12 once the run has ended: the program saves the last picture it
 		// showed, as F12 does (and names it on standard output: picture()).
-		lastPicture: function(module) {
-			module.ccall('braxomel_page_screenshot', null, [], [], {async: true});
-		},
+		lastPicture: function(module) { module._braxomel_page_screenshot(); },
 	};
 })();

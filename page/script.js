@@ -30,15 +30,16 @@ var BraxomelScript = (function() {
 		}).then(function(bytes) { return {name: name, bytes: new Uint8Array(bytes)}; });
 	}
 
-	// The address's script: {name (as messages show it), script (a promise
-	// of {name, bytes}, said when a run takes it)}, or null for none.
+	// The address's script: {name (as messages show it), script}, or null
+	// for none. A file's script is a promise of {name, bytes}, said when a
+	// run takes it; a link's is {link}, the fragment that the program reads
+	// as --script's value, as natively.
 	function of(params, hash) {
-		var linked = BraxomelLink.isLink(hash), name = linked ? 'the link\'s recording' : params.get('script');
-		if (!linked && name === null) return null;
-		var script = linked ? BraxomelLink.read(hash).then(function(bytes) { return {name: name, bytes: bytes}; }) :
-			fetchScript(name);
+		if (BraxomelLink.isLink(hash)) return {name: 'the link\'s recording', script: {link: hash}};
+		if (!params.has('script')) return null;
+		var script = fetchScript(params.get('script'));
 		script.catch(function() {});
-		return {name: named(name), script: script};
+		return {name: named(params.get('script')), script: script};
 	}
 
 	return {of: of};

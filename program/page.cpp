@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,16 +64,23 @@ const Option* SettingNamed(std::string_view name) {
 struct SettingsFile {
 	CommandLine taken;  // what the reader made of the settings so far
 	std::string text;
-} settingsFile;
+};
+std::optional<SettingsFile> settingsFile;
 
-// Whether word is one of the blank-separated words.
-bool Has(std::string_view words, std::string_view word) {
-	while (!words.empty()) {
-		const size_t blank = std::min(words.find(' '), words.size());
-		if (words.substr(0, blank) == word) return true;
-		words.remove_prefix(std::min(blank + 1, words.size()));
+// The words of mods, blank-separated, each setting its flag of input's.
+void ReadWords(std::string_view mods, PageInput* input, bool* page) {
+	BrowserKey& key = input->key;
+	const struct {
+		std::string_view word;
+		bool* flag;
+	} kWords[] = {{"shift", &key.shift}, {"ctrl", &key.ctrl}, {"alt", &key.alt},   {"altgraph", &key.altGraph},
+	              {"meta", &key.meta},   {"repeat", &key.repeat}, {"on", &input->on}, {"page", page}};
+	while (!mods.empty()) {
+		const size_t blank = std::min(mods.find(' '), mods.size());
+		for (const auto& known : kWords)
+			if (mods.substr(0, blank) == known.word) *known.flag = true;
+		mods.remove_prefix(std::min(blank + 1, mods.size()));
 	}
-	return false;
 }
 
 }  // namespace
@@ -96,11 +104,14 @@ EMSCRIPTEN_KEEPALIVE int web_input(const char* kind, const char* key, const char
 		if (each.name == kind) known = &each;
 	if (!known) return 0;
 	input.kind = known->kind;
-	input.key = {key, code, base, Has(mods, "shift"), Has(mods, "ctrl"), Has(mods, "alt"), Has(mods, "altgraph"),
-	             Has(mods, "meta"), Has(mods, "repeat")};
-	input.forGame = !Has(mods, "page");
+	input.key.key = key;
+	input.key.code = code;
+	input.key.base = base;
+	bool page = false;
+	ReadWords(mods, &input, &page);
+	input.forGame = !page;
 	input.control = key;
-	input.on = Has(mods, "on") || value != 0;
+	input.on = input.on || value != 0;
 	input.value = value;
 	return static_cast<int>(VID_WebInput(input));
 }
@@ -165,21 +176,21 @@ EMSCRIPTEN_KEEPALIVE const char* braxomel_setting_form(const char* name) {
 // one line that reads back as itself. Gives why a setting is refused, the
 // file then without it; "" when it is taken.
 EMSCRIPTEN_KEEPALIVE void braxomel_settings_begin() {
-	settingsFile = SettingsFile{};
-	settingsFile.taken.knowsKey = VID_Window().knowsKey;
+	settingsFile.emplace();
+	settingsFile->taken.knowsKey = VID_Window().knowsKey;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* braxomel_settings_add(const char* name, const char* value) {
 	static std::string why;
 	why.clear();
 	std::string updated;
-	if (I_SettingInText(settingsFile.text, name, value, &updated, &why) &&
-	    TakeSetting(&settingsFile.taken, name, value, &why))
-		settingsFile.text = updated;
+	if (I_SettingInText(settingsFile->text, name, value, &updated, &why) &&
+	    TakeSetting(&settingsFile->taken, name, value, &why))
+		settingsFile->text = updated;
 	return why.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* braxomel_settings_text() { return settingsFile.text.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* braxomel_settings_text() { return settingsFile->text.c_str(); }
 
 // Each control by its settings' name and its default names, a line each:
 // "left=Left, pad:dpleft".

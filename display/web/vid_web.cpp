@@ -10,9 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <optional>
-#include <set>
+#include <vector>
 
 #include "i_clock.h"
 #include "i_keyboard.h"
@@ -81,13 +80,15 @@ VideoEvents pending;
 int pauses = 0;
 bool quitAsked = false;
 
-// Each pad as last read: its buttons by the standard layout's numbers, and
-// the left stick.
+// Each pad as last read, by its number: its buttons by the standard
+// layout's numbers, and the left stick.
 struct PadState {
+	int32_t number = 0;
 	uint32_t buttons = 0;
 	int16_t x = 0, y = 0;
+	bool seen = false;  // read at this look
 };
-std::map<int32_t, PadState> padStates;
+std::vector<PadState> padStates;
 
 // ImageData's byte order: red first, then green, blue and opaque alpha.
 uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | b << 16 | g << 8 | r; }
@@ -172,13 +173,14 @@ int16_t StickValue(double axis) { return static_cast<int16_t>(std::clamp(std::lr
 void ReadPads(std::vector<PadEvent>* events) {
 	double read[4 * kMaxPads];
 	const int count = web_poll(read, kMaxPads);
-	std::set<int32_t> seen;
 	bool played = false;
 	for (int i = 0; i < count; i++) {
 		const auto number = static_cast<int32_t>(read[4 * i]);
 		const auto buttons = static_cast<uint32_t>(read[4 * i + 1]);
-		seen.insert(number);
-		PadState& held = padStates[number];
+		auto known = std::find_if(padStates.begin(), padStates.end(), [&](const PadState& pad) { return pad.number == number; });
+		if (known == padStates.end()) known = padStates.insert(padStates.end(), PadState{number});
+		PadState& held = *known;
+		held.seen = true;
 		for (int b = 0; b < 32; b++) {
 			const bool down = (buttons >> b) & 1;
 			if (down == (((held.buttons >> b) & 1) != 0)) continue;
@@ -196,14 +198,10 @@ void ReadPads(std::vector<PadEvent>* events) {
 			played = played || std::abs(read[4 * i + 2 + a]) > kStickPlays;
 		}
 	}
-	for (auto it = padStates.begin(); it != padStates.end();) {
-		if (seen.count(it->first)) {
-			++it;
-			continue;
-		}
-		events->push_back({it->first, PadControl::Removed, 0});
-		it = padStates.erase(it);
-	}
+	for (const PadState& pad : padStates)
+		if (!pad.seen) events->push_back({pad.number, PadControl::Removed, 0});
+	std::erase_if(padStates, [](const PadState& pad) { return !pad.seen; });
+	for (PadState& pad : padStates) pad.seen = false;
 	if (played) web_pad_played();
 }
 

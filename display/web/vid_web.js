@@ -1,7 +1,7 @@
 // The browser's side of the page's display (vid_web.cpp): the canvas, the
 // page's input handed to the program as the browser tells it, the pads as
-// the Gamepad API reads them, the waits that hand the browser its turn, and
-// indexed PNG pictures. The page (page/) feeds it the browser's events; each
+// the Gamepad API reads them, and the waits that hand the browser its
+// turn. The page (page/) feeds it the browser's events; each
 // run of the program has its own, as Module.WebDisplay.
 
 var WebDisplayLibrary = {
@@ -187,67 +187,6 @@ var WebDisplayLibrary = {
 			var shown = read(d.pixels, d.palette);
 			return {game: HEAPU8[d.gameIsShown] ? copy(shown) : read(d.gamePixels, d.gamePalette), shown: shown};
 		},
-
-		crcTable: null,
-		crc32: function(bytes, crc) {
-			var table = WebDisplay.crcTable;
-			if (!table) {
-				table = WebDisplay.crcTable = new Uint32Array(256);
-				for (var n = 0; n < 256; n++) {
-					var c = n;
-					for (var k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
-					table[n] = c >>> 0;
-				}
-			}
-			for (var i = 0; i < bytes.length; i++) crc = table[(crc ^ bytes[i]) & 255] ^ (crc >>> 8);
-			return crc;
-		},
-
-		// One PNG chunk: length, type, data and the CRC of type and data.
-		chunk: function(type, data) {
-			var out = new Uint8Array(12 + data.length);
-			var view = new DataView(out.buffer);
-			view.setUint32(0, data.length);
-			for (var i = 0; i < 4; i++) out[4 + i] = type.charCodeAt(i);
-			out.set(data, 8);
-			view.setUint32(8 + data.length, (WebDisplay.crc32(out.subarray(4, 8 + data.length), 0xFFFFFFFF) ^ 0xFFFFFFFF) >>> 0);
-			return out;
-		},
-
-		// The picture as an 8-bit indexed PNG whose palette is the colour table
-		// widened as natively; a promise of its bytes. As natively, 320 x 200
-		// in pixels 5 wide to 6 tall, or (large) each pixel a block of 5 x 6,
-		// 1600 x 1200 in square pixels; the pHYs chunk says which shape.
-		encodePng: function(pixels, palette, large) {
-			var width = large ? 1600 : 320, height = large ? 1200 : 200;
-			var rows = new Uint8Array(height * (width + 1));  // each row: filter 0, then its pixels
-			for (var y = 0; y < height; y++) {
-				var row = rows.subarray(y * (width + 1) + 1, (y + 1) * (width + 1));
-				var source = pixels.subarray((large ? Math.floor(y / 6) : y) * 320, (large ? Math.floor(y / 6) : y) * 320 + 320);
-				if (!large) row.set(source);
-				else for (var x = 0; x < 1600; x++) row[x] = source[Math.floor(x / 5)];
-			}
-			var colours = new Uint8Array(768);
-			for (var i = 0; i < 768; i++) colours[i] = (palette[i] << 2) | (palette[i] >> 4);
-			var header = new Uint8Array(13), shape = new Uint8Array(9);
-			var view = new DataView(header.buffer);
-			view.setUint32(0, width);
-			view.setUint32(4, height);
-			header.set([8, 3, 0, 0, 0], 8);
-			// Pixels a unit across and down, the unit unknown: the shape alone.
-			new DataView(shape.buffer).setUint32(0, large ? 1 : 6);
-			new DataView(shape.buffer).setUint32(4, large ? 1 : 5);
-			var deflated = new Blob([rows]).stream().pipeThrough(new CompressionStream('deflate'));
-			return new Response(deflated).arrayBuffer().then(function(zlib) {
-				var parts = [new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]), WebDisplay.chunk('IHDR', header),
-					WebDisplay.chunk('pHYs', shape), WebDisplay.chunk('PLTE', colours), WebDisplay.chunk('IDAT', new Uint8Array(zlib)),
-					WebDisplay.chunk('IEND', new Uint8Array(0))];
-				var size = parts.reduce(function(sum, p) { return sum + p.length; }, 0);
-				var png = new Uint8Array(size), at = 0;
-				parts.forEach(function(p) { png.set(p, at); at += p.length; });
-				return png;
-			});
-		},
 	},
 
 	$WebDisplay__deps: ['malloc', 'free'],
@@ -351,27 +290,6 @@ var WebDisplayLibrary = {
 			}
 			d.wake = wakeUp;
 			d.channel.port2.postMessage(0);
-		});
-	},
-
-	web_encode_png__deps: ['$WebDisplay', 'malloc'],
-	web_encode_png: function(pixels, palette, large, out, size, reason, reasonSize) {
-		return Asyncify.handleSleep(function(wakeUp) {
-			WebDisplay.encodePng(HEAPU8.slice(pixels, pixels + 64000), HEAPU8.slice(palette, palette + 768), !!large).then(function(png) {
-				var data = _malloc(png.length);
-				if (!data) {
-					stringToUTF8('out of memory', reason, reasonSize);
-					wakeUp(0);
-					return;
-				}
-				HEAPU8.set(png, data);
-				HEAP32[out >> 2] = data;
-				HEAP32[size >> 2] = png.length;
-				wakeUp(1);
-			}, function(error) {
-				stringToUTF8('the browser could not compress it: ' + error, reason, reasonSize);
-				wakeUp(0);
-			});
 		});
 	},
 };

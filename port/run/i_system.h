@@ -64,9 +64,10 @@ struct ProgramEnd {
 // state, empty keyboard, text mode, the recording, and the window unless
 // headless. Returns false with a message when it cannot run.
 bool I_StartMachine(const MachineConfig& config, std::string* error);
-// SIGINT, SIGTERM and SIGHUP end the program at the next frame boundary;
 // SIGPIPE and SIGXFSZ are ignored, so the write that met them fails with
-// its reason (EPIPE, EFBIG).
+// its reason (EPIPE, EFBIG): from the program's first line of output on.
+void I_IgnoreWriteSignals();
+// SIGINT, SIGTERM and SIGHUP end the program at the next frame boundary.
 void I_InstallSignalHandlers();
 // Closes the window and the recording; safe to call twice.
 void I_StopMachine();

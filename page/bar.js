@@ -1,8 +1,8 @@
 // The bar under the picture: the page's buttons (fullscreen, the
-// session's recording, its link, playing again, and on a touch screen Esc,
-// which ends the game), and the status beside them, where a run that could
-// not go on says why in the program's words; and the log of everything the
-// program and the page said, below.
+// session's recording, its link, playing again; the touch keys' Esc sits
+// there too, away from the thumbs), and the status beside them, where a run
+// that could not go on says why in the program's words; and the log of
+// everything the program and the page said, below.
 
 var BraxomelBar = (function() {
 	'use strict';
@@ -26,6 +26,7 @@ var BraxomelBar = (function() {
 			// A run starts: what is said from here on is its own.
 			started: function(text) {
 				since = api.messages.length;
+				element('state').classList.remove('failed');
 				element('again').hidden = true;
 				element('save-recording').disabled = element('share').disabled = true;
 				state(text);
@@ -39,6 +40,7 @@ var BraxomelBar = (function() {
 				var why = said.length ? said[said.length - 1].replace(/^braxomel: /, '') : '';
 				state(status === 0 ? 'The game has ended.' : why ? why + ' (exit status ' + status + ')' :
 					'The program has ended with exit status ' + status + '.');
+				element('state').classList.toggle('failed', status !== 0);
 				element('again').hidden = false;
 			},
 			// What the buttons do: {fullscreen, saveRecording, share, again, esc}.

@@ -304,7 +304,7 @@ const Option kOptions[] = {
      .low = 100,
      .high = 2000,
      .byDefault = "500",
-     .help = "a pad's held direction repeats after this many milliseconds",
+     .help = "a held direction of a pad (or of the page's touch keys) repeats after this many milliseconds",
      .take = [](V v, L line, W) {
 	     return Set(&line->machine.padRepeat.delayMs, static_cast<int>(v.number));
      }},
@@ -314,7 +314,7 @@ const Option kOptions[] = {
      .low = 1,
      .high = 50,
      .byDefault = "10",
-     .help = "and then this many times a second",
+     .help = "and then repeats this many times a second",
      .take = [](V v, L line, W) { return Set(&line->machine.padRepeat.rate, static_cast<int>(v.number)); }},
     // Each control its line: key_left = J, pad:dpleft. Recordings hold the
     // game's keys the bindings give, so no replay depends on them.

@@ -2,7 +2,9 @@
 // dead zone and its repeat counted in frames.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,37 @@ TEST_F(GamepadMapper, RepeatsComeAtTheFramesOfTheRule) {
 		for (const int64_t f : KeyFramesUntil(until, kDown)) after.push_back(f - pressed);
 		EXPECT_EQ(after, c.frames);
 	}
+}
+
+// The settings of pad_repeats.txt, which the page's touch keys and pads are
+// held at in the browser too: a pad's d-pad and the page's touch d-pad
+// repeat at its frames.
+TEST_F(GamepadMapper, RepeatsOfTheSharedTable) {
+	std::ifstream file(BRAXOMEL_SOURCE_DIR "/tests/pad_repeats.txt");
+	ASSERT_TRUE(file);
+	int rows = 0;
+	for (std::string line; std::getline(file, line);) {
+		if (line.empty() || line[0] == '#') continue;
+		std::istringstream in(line);
+		int fps = 0, delayMs = 0, rate = 0;
+		std::string bar;
+		in >> fps >> delayMs >> rate >> bar;
+		std::vector<int64_t> want;
+		for (int64_t frame = 0; in >> frame;) want.push_back(frame);
+		ASSERT_EQ(bar, "|") << line;
+		rows++;
+		for (const PadEvent& press : {Press(PadControl::Right), PadEvent{-1, PadControl::Touch, 1, Control::Right}}) {
+			SCOPED_TRACE(line + (press.control == PadControl::Touch ? ", a touch key" : ", a pad"));
+			Reset(PadRepeat{delayMs, rate}, fps);
+			KeyFramesUntil(3, kRight);
+			EXPECT_EQ(Frame({press}), std::vector<KeyCode>{kRight});
+			const int64_t pressed = frame_;
+			std::vector<int64_t> after;
+			for (const int64_t f : KeyFramesUntil(pressed + want.back(), kRight)) after.push_back(f - pressed);
+			EXPECT_EQ(after, want);
+		}
+	}
+	EXPECT_GE(rows, 2);
 }
 
 TEST_F(GamepadMapper, ARemovedPadLetsGoOfEverything) {

@@ -215,14 +215,20 @@ test('typed keys reach the game as the window maps them, and "Save recording" ke
 	await closePage(page);
 });
 
-test('F12 downloads the picture as the indexed PNG of picture(), after the end too, and large when set', async () => {
-	const page = await openPage(`?script=${cutScript(suite, 'size1.txt', 450)}&fast=1`);
+test('F12 downloads the picture as the indexed PNG of picture(), the native file byte for byte, after the end too, and large when set', async () => {
+	const script = cutScript(suite, 'size1.txt', 450);
+	const shot = join(work, 'f12-native.png');
+	assert.equal((await runNative(native, ['--headless', '--no-config', '--script', join(work, script), '--shot', `450:${shot}`])).status, 0);
+	const page = await openPage(`?script=${script}&fast=1`);
 	const downloads = suite.folder('f12');
 	await downloadsTo(page, downloads);
 	await waitForEnd(page);
 	const shown = await picture(page);
 	await page.keyboard.press('F12');
-	assertPngIsPicture(await downloaded(downloads, /^braxomel-\d{8}-\d{6}-1\.png$/), shown, 'F12');
+	const saved = await downloaded(downloads, /^braxomel-\d{8}-\d{6}-1\.png$/);
+	assertPngIsPicture(saved, shown, 'F12');
+	// The program's own encoder made it, as natively.
+	assert.ok(readFileSync(saved).equals(readFileSync(shot)), 'F12\'s file is not the native picture\'s, byte for byte');
 	await page.keyboard.press('F12');
 	assertPngIsPicture(await downloaded(downloads, /^braxomel-\d{8}-\d{6}-2\.png$/), shown, 'the second F12');
 	await closePage(page);

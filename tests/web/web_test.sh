@@ -2,8 +2,10 @@
 # The browser edition: built afresh with Debian's Emscripten into BUILD_DIR,
 # then driven in Debian's Chromium and compared with the native program
 # (web_test.mjs; link_test.mjs: the links; pocket_test.mjs: touch, pads,
-# offline, what it keeps; watch_test.mjs: watching a recording, the calm
-# presentation).
+# offline, what it keeps; input_test.mjs: keys, touch and pads as the
+# window takes them; layout_test.mjs: the page on phones and tablets;
+# store_test.mjs: what it keeps, as it comes back; watch_test.mjs: watching
+# a recording, the calm presentation).
 #   web_test.sh SOURCE_DIR BUILD_DIR NATIVE_BRAXOMEL
 set -euo pipefail
 
@@ -21,4 +23,7 @@ NODE_PATH=/usr/share/nodejs cmake --build "$build" -j"$(nproc)"
 node "$source/tests/web/web_test.mjs" "$build/web" "$native" "$source/tests/golden"
 node "$source/tests/web/link_test.mjs" "$build/web" "$native" "$source/tests/golden"
 node "$source/tests/web/pocket_test.mjs" "$build/web" "$native" "$source/tests/golden"
+node "$source/tests/web/input_test.mjs" "$build/web" "$native" "$source/tests/golden"
+node "$source/tests/web/layout_test.mjs" "$build/web" "$native" "$source/tests/golden"
+node "$source/tests/web/store_test.mjs" "$build/web" "$native" "$source/tests/golden"
 exec node "$source/tests/web/watch_test.mjs" "$build/web" "$native" "$source/tests/golden"

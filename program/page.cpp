@@ -161,7 +161,10 @@ EMSCRIPTEN_KEEPALIVE const char* braxomel_setting_form(const char* name) {
 		choices += (choices.empty() ? "" : ",") + Json(rest.substr(0, bar));
 		rest = bar == std::string_view::npos ? "" : rest.substr(bar + 1);
 	}
-	const char* form = option->form == Form::kFlag ? "flag" : option->form == Form::kNumber ? "number" : choice ? "choice" : "text";
+	const char* form = option->form == Form::kFlag     ? "flag"
+	                   : option->form == Form::kNumber ? "number"
+	                   : choice                        ? "choice"
+	                                                   : "text";
 	json = "{\"name\":" + Json(option->setting) + ",\"form\":\"" + form + "\",\"low\":" + std::to_string(option->low) +
 	       ",\"high\":" + std::to_string(option->high) + ",\"choices\":[" + choices + "],\"default\":" +
 	       Json(option->byDefault ? option->byDefault : "") + ",\"means\":" + (option->optionMeans ? "true" : "false") +

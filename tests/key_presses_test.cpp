@@ -131,7 +131,8 @@ TEST(KeyPresses, BindingsNameTheSameKeys) {
 		ASSERT_TRUE(VID_KnowsKey(name));
 		EXPECT_EQ(VID_BrowserKeyNamed(name), SDL_GetKeyName(SDL_GetKeyFromName(name)));
 	}
-	for (const char* name : {"", "Jj", "pad:a", "Lefty", "F0", "F25", " "}) EXPECT_EQ(VID_BrowserKeyNamed(name), "") << name;
+	for (const char* name : {"", "Jj", "pad:a", "Lefty", "F0", "F25", " "})
+		EXPECT_EQ(VID_BrowserKeyNamed(name), "") << name;
 }
 
 // Keys the browser names otherwise, by what the window calls them.

@@ -36,7 +36,7 @@ struct PageInput {
 enum class PageAnswer { kNotTaken, kTaken, kFullscreen, kScreenshot };
 
 // Taken at the next frame boundary, while the page is shown paced; a key
-// is translated whenever it comes, for its answer.
+// is translated whenever it comes, for its answer (vid_web_input.cpp).
 PageAnswer VID_WebInput(const PageInput& input);
 // The picture of the last boundary, composed: 320 x 200 RGBA.
 const uint32_t* VID_WebCompose();

@@ -12,10 +12,10 @@ import {dirname, join} from 'node:path';
 import {test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
+import {closeOwnPage, openOwnPage} from './pages.mjs';
 import {browserSuite, keysOf, waitFor, waitForFrame, waitFrames} from './suite.mjs';
 
 const suite = browserSuite(import.meta.url);
-const {openPages} = suite;
 const tests = join(dirname(fileURLToPath(import.meta.url)), '..');
 
 // The tables the native tests read too.
@@ -34,17 +34,8 @@ const kRepeats = table('pad_repeats.txt').map(l => {
 // A tab of its own browser context, its keyboard layout as the test sets
 // it (window.testLayout: a key's code to the character it types by
 // itself) and one pad of the standard layout (window.setPad).
-async function openPage(query, {touch = false, viewport = {width: 1000, height: 760}} = {}) {
-	const context = await suite.browser.createBrowserContext();
-	const page = await context.newPage();
-	page.context = context;
-	openPages.add(page);
-	page.cdp = await page.createCDPSession();
-	await page.setViewport({...viewport, isMobile: touch, hasTouch: touch});
-	if (touch) await page.cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
-	page.errors = [];
-	page.on('pageerror', error => page.errors.push(error.message));
-	await page.evaluateOnNewDocument(() => {
+function openPage(query, {touch = false, viewport} = {}) {
+	return openOwnPage(suite, suite.server.url + query, {touch, viewport, before: () => {
 		window.testLayout = new Map();
 		if (navigator.keyboard) navigator.keyboard.getLayoutMap = () => Promise.resolve(window.testLayout);
 		window.stubPad = null;
@@ -54,17 +45,9 @@ async function openPage(query, {touch = false, viewport = {width: 1000, height: 
 				axes: [0, 0, 0, 0]};
 		};
 		navigator.getGamepads = () => [window.stubPad, null, null, null];
-	});
-	await page.goto(suite.server.url + query);
-	return page;
+	}});
 }
-
-async function closePage(page) {
-	const errors = page.errors;
-	openPages.delete(page);
-	await page.context.close();
-	assert.deepEqual(errors, [], 'the page had uncaught errors');
-}
+const closePage = page => closeOwnPage(suite, page);
 
 // A field of a panel set as a player leaves it.
 const setField = (page, selector, value) => page.$eval(selector, (e, v) => {

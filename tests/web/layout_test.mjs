@@ -10,36 +10,18 @@ import assert from 'node:assert/strict';
 import {join} from 'node:path';
 import {test} from 'node:test';
 
+import {closeOwnPage, openOwnPage} from './pages.mjs';
 import {runNative} from './support.mjs';
 import {browserSuite, keysOf, waitFor, waitForEnd, waitForFrame, waitFrames} from './suite.mjs';
 
 const suite = browserSuite(import.meta.url);
-const {native, goldenDir, openPages} = suite;
+const {native, goldenDir} = suite;
 
 const kDevices = [[320, 568], [390, 844], [844, 390], [820, 1180]];
 
-// A tab of its own browser context (nothing kept from another test), on a
-// touch screen of that size.
-async function openPage(address, [width, height], touch = true) {
-	const context = await suite.browser.createBrowserContext();
-	const page = await context.newPage();
-	page.context = context;
-	openPages.add(page);
-	const cdp = await page.createCDPSession();
-	await page.setViewport({width, height, isMobile: touch, hasTouch: touch});
-	if (touch) await cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
-	page.errors = [];
-	page.on('pageerror', error => page.errors.push(error.message));
-	await page.goto(address);
-	return page;
-}
-
-async function closePage(page) {
-	const errors = page.errors;
-	openPages.delete(page);
-	await page.context.close();
-	assert.deepEqual(errors, [], 'the page had uncaught errors');
-}
+// A tab of its own browser context, on a touch screen of that size.
+const openPage = (address, [width, height], touch = true) => openOwnPage(suite, address, {viewport: {width, height}, touch});
+const closePage = page => closeOwnPage(suite, page);
 
 const tap = async (page, selector) => {
 	const at = await page.$eval(selector, e => { const r = e.getBoundingClientRect(); return {x: r.left + r.width / 2, y: r.top + r.height / 2}; });

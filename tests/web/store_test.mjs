@@ -9,24 +9,17 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {browserSuite, keysOf, waitFor, waitForEnd, waitForFrame, waitFrames} from './suite.mjs';
+import {closeOwnPage, openOwnPage} from './pages.mjs';
+import {browserSuite, waitFor, waitForEnd, waitForFrame, waitFrames} from './suite.mjs';
 
 const suite = browserSuite(import.meta.url);
-const {openPages} = suite;
 
 // A tab of a browser context of its own; kept: what localStorage holds
 // before the page loads ({key: value}); games: kept games put into the
 // page's database first.
 async function openPage(query, {kept = {}, games = []} = {}) {
-	const context = await suite.browser.createBrowserContext();
-	const page = await context.newPage();
-	page.context = context;
-	openPages.add(page);
-	page.errors = [];
-	page.on('pageerror', error => page.errors.push(error.message));
-	await page.setViewport({width: 1000, height: 760});
 	// The page's own folder first, to keep things in its origin.
-	await page.goto(suite.server.url + 'missing.html');
+	const page = await openOwnPage(suite, suite.server.url + 'missing.html');
 	await page.evaluate(async (kept, games) => {
 		for (const [key, value] of Object.entries(kept)) localStorage.setItem(key, value);
 		if (!games.length) return;
@@ -49,13 +42,7 @@ async function openPage(query, {kept = {}, games = []} = {}) {
 	await page.goto(suite.server.url + query);
 	return page;
 }
-
-async function closePage(page) {
-	const errors = page.errors;
-	openPages.delete(page);
-	await page.context.close();
-	assert.deepEqual(errors, [], 'the page had uncaught errors');
-}
+const closePage = page => closeOwnPage(suite, page);
 
 // A short game: the size selection, Enter, then Esc.
 async function play(page) {

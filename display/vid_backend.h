@@ -1,6 +1,8 @@
 // The display behind the stand-in PC: a window, a browser page, or nothing
-// at all (headless). Only i_system.cpp talks to it, through one table of
-// functions, so the machine's run is the same whatever shows it.
+// at all (headless), each one table of functions. The program chooses it
+// and hands it to the machine; the run loop (port/run) and the watching
+// (port/watch) talk to it through the table only, so the machine's run is
+// the same whatever shows it.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -92,11 +94,11 @@ struct VideoBackend {
 	// ever skipped. Never less than one frame's period.
 	SteadyClock::duration catchUp;
 	// Whether the display has a key of that name, for the settings file's
-	// bindings; it may be asked before the display is open.
+	// bindings; it may be asked before the display is open. Null: a display
+	// with no keys of its own (headless), which takes any name.
 	bool (*knowsKey)(const std::string& name);
 };
 
-// No display: frames take no real time.
+// No display: frames take no real time. The window (and the page) is
+// vid_window.h's.
 const VideoBackend& VID_Headless();
-// The window (or, in the browser, the page).
-const VideoBackend& VID_Window();

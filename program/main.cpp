@@ -10,6 +10,7 @@
 #include "i_system.h"
 #include "command_line.h"
 #include "main_sequence.h"
+#include "vid_window.h"
 #include "rules/game_state.h"
 
 #ifndef BRAXOMEL_VERSION
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
 	}
 	std::vector<std::string> warnings;
 	commandLine.knowsKey = VID_Window().knowsKey;
+	commandLine.machine.display = &VID_Window();
 	ApplySettings(&commandLine, &warnings);
 	for (const std::string& line : warnings) Say(line);
 	if (commandLine.linkPath) return PrintLink(commandLine);

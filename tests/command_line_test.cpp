@@ -11,6 +11,7 @@
 #include "i_port.h"
 #include "options.h"
 #include "test_support.h"
+#include "vid_window.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "i_port.h"
 #include "i_script.h"
 #include "test_support.h"
+#include "vid_window.h"
 
 static void PrintTo(const ScriptKey& key, std::ostream* os) { *os << key.frame << " " << I_KeyName(key.key); }
 
@@ -86,6 +87,7 @@ protected:
 		recording_ = TempDir("gamepad_window") + "/recording.txt";
 		MachineConfig config;
 		config.headless = false;
+		config.display = &VID_Window();
 		config.startClock = 0.0;
 		config.fps = kFps;
 		config.padRepeat = kRepeat;

@@ -15,6 +15,7 @@
 #include "i_overlay.h"
 #include "vid_backend.h"
 #include "vid_scale.h"
+#include "vid_window.h"
 
 extern "C" {
 // vid_web.js

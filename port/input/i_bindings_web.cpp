@@ -7,7 +7,7 @@
 
 #include "i_bindings.h"
 #include "i_text.h"
-#include "vid_backend.h"
+#include "vid_window.h"
 
 extern "C" {
 

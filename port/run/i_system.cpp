@@ -416,6 +416,10 @@ void I_InstallSignalHandlers() {
 
 bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 	I_StopMachine();
+	if (!newConfig.headless && !newConfig.display) {
+		*error = "no display was given to show the run";
+		return false;
+	}
 	config = newConfig;
 	stopSignal = 0;
 	shotDone.assign(config.shots.size(), false);
@@ -442,7 +446,7 @@ bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
 		I_DiscardRecording();
 		return false;
 	}
-	display = config.headless ? &VID_Headless() : &VID_Window();
+	display = config.headless ? &VID_Headless() : config.display;
 	VideoConfig video = config.video;
 	video.padsWithoutFocus = !config.autoPause;
 	video.displayLost = I_DisplayLost;

@@ -28,7 +28,10 @@ struct ShotRequest {
 };
 
 struct MachineConfig {
-	bool headless = false;
+	bool headless = false;  // no display: frames take no real time
+	// What shows a run that is not headless: the program's window or page
+	// (vid_window.h), or a test's own.
+	const VideoBackend* display = nullptr;
 	std::optional<double> startClock;  // seconds since midnight; unset: the time of day
 	int fps = kDefaultFps;             // kMinFps..kMaxFps
 	std::optional<int64_t> maxFrames;
@@ -61,7 +64,7 @@ struct ProgramEnd {
 };
 
 // Sets the machine up from the configuration: clock, rate, random start
-// state, empty keyboard, text mode, the recording, and the window unless
+// state, empty keyboard, text mode, the recording, and the display unless
 // headless. Returns false with a message when it cannot run.
 bool I_StartMachine(const MachineConfig& config, std::string* error);
 // SIGINT, SIGTERM and SIGHUP end the program at the next frame boundary;

@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "i_system.h"
 #include "command_line.h"
+#include "i_digest.h"
+#include "i_export_run.h"
+#include "i_flash_run.h"
+#include "i_record.h"
+#include "i_shots.h"
+#include "i_system.h"
 #include "main_sequence.h"
 #include "vid_window.h"
 #include "rules/game_state.h"
@@ -42,6 +47,19 @@ int Finish(ProgramEnd end) {
 	for (const std::string& problem : problems) Say(problem);
 	if (!problems.empty() && end.status == kExitDone) end.status = kExitFailed;
 	return end.status;
+}
+
+// The sinks the options asked for, which end in this order: the
+// recording's end line first, the flash report's summary last. The shots'
+// sink is always there, so that I_ShotProblems speaks of this run.
+std::vector<FrameSink> Sinks(const CommandLine& commandLine) {
+	std::vector<FrameSink> sinks;
+	if (commandLine.recordPath) sinks.push_back(I_RecordingSink(*commandLine.recordPath));
+	if (commandLine.digestPath) sinks.push_back(I_DigestSink(*commandLine.digestPath));
+	sinks.push_back(I_ShotSink(commandLine.shots));
+	if (commandLine.exportRequest) sinks.push_back(I_ExportSink(*commandLine.exportRequest));
+	if (commandLine.flashReportPath) sinks.push_back(I_FlashReportSink(*commandLine.flashReportPath));
+	return sinks;
 }
 
 // --link: the link on standard output, or why there is none.
@@ -89,7 +107,7 @@ int main(int argc, char** argv) {
 	}
 	if (!warning.empty()) Say(warning);
 	I_InstallSignalHandlers();
-	if (!I_StartMachine(commandLine.machine, &error)) {
+	if (!I_StartMachine(commandLine.machine, Sinks(commandLine), &error)) {
 		Say(error);
 		return kExitFailed;
 	}

@@ -14,6 +14,7 @@
 #include "i_gamepad.h"
 #include "i_keyboard.h"
 #include "i_port.h"
+#include "i_record.h"
 #include "i_script.h"
 #include "test_support.h"
 #include "vid_window.h"
@@ -91,8 +92,7 @@ protected:
 		config.startClock = 0.0;
 		config.fps = kFps;
 		config.padRepeat = kRepeat;
-		config.recordPath = recording_;
-		StartTestMachine(config, false);
+		StartTestMachine(config, {I_RecordingSink(recording_)}, false);
 	}
 
 	// A pad that is there before the machine starts: the test keeps SDL's

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "i_shots.h"
 #include "i_viewer.h"
 #include "main_sequence.h"
 #include "test_support.h"
@@ -159,9 +160,8 @@ TEST(ViewerSeek, LandsOnTheExactPicture) {
 	ASSERT_EQ(RunProgram({"--headless", "--no-config", "--script", golden, "--shot", "1500:" + dir + "/plain.png"}), 0);
 	MachineConfig config = ScriptedConfig(golden);
 	config.viewer = ViewerStart{1500, false, kNormalSpeed};
-	config.shots = {{1500, dir + "/seek.png"}};
 	config.maxFrames = 1500;
-	StartTestMachine(config, false);
+	StartTestMachine(config, {I_ShotSink({{1500, dir + "/seek.png"}})}, false);
 	EXPECT_EQ(RunUntilEnd([] { MainSequence(); }), kExitFrameLimit);
 	EXPECT_EQ(ReadFileText(dir + "/seek.png"), ReadFileText(dir + "/plain.png"));
 }

@@ -1,5 +1,6 @@
 // The run of the stand-in PC: start-up, the frame boundary with its pacing,
-// keys from the display or a script, shots, recordings, and the end.
+// keys from the display or a script, the frames handed to the sinks, and
+// the end.
 #include "i_system.h"
 
 #include <algorithm>
@@ -12,16 +13,10 @@
 
 #include "i_calm.h"
 #include "i_clock.h"
-#include "i_digest.h"
-#include "i_export_run.h"
-#include "i_flash.h"
 #include "i_gamepad.h"
 #include "i_keyboard.h"
-#include "i_line_file.h"
-#include "i_png.h"
 #include "i_port.h"
 #include "i_random.h"
-#include "i_record.h"
 #include "i_time_of_day.h"
 #include "i_viewer.h"
 #include "i_video.h"
@@ -37,15 +32,12 @@ size_t nextScriptKey = 0;
 bool insideBoundary = false;
 double busySeconds = 0.0;
 SteadyClock::time_point frameDue;
-std::vector<bool> shotDone;
-std::vector<std::string> shotFailures;
+std::vector<FrameSink> sinks;
 std::optional<int64_t> frameLimit;
 std::optional<int64_t> idleLimit;
-LineFile digests;
 PortView shownView;
 std::string shownTitle;
 volatile std::sig_atomic_t stopSignal = 0;
-FrameWatcher watcher;
 double startedClock = 0.0;  // the clock the run started at, for a run again
 bool playerKeys = true;     // the keys are the player's (no script, or taken over)
 // While watching: the picture last shown (a seek from the start shows its
@@ -68,9 +60,13 @@ void OnStopSignal(int) { stopSignal = 1; }
 // the game ending by itself first.
 int64_t EndFrame() { return insideBoundary ? I_FrameCount() : I_FrameCount() + 1; }
 
-// A key for the game; false with a message when the recording cannot take it.
+// A key for the game, and for the sinks once the keyboard took it; false
+// with a message when a sink refuses it.
 bool EnterKey(KeyCode key, std::string* error) {
-	return !I_PushKey(key) || I_RecordKey(I_FrameCount(), key, error);
+	if (!I_PushKey(key)) return true;
+	for (const FrameSink& sink : sinks)
+		if (sink.key && !sink.key(I_FrameCount(), key, error)) return false;
+	return true;
 }
 
 bool EnterScriptKeys(int64_t frame, std::string* error) {
@@ -80,27 +76,7 @@ bool EnterScriptKeys(int64_t frame, std::string* error) {
 	return true;
 }
 
-// A shot that cannot be written is reported when the run ends; the game
-// goes on.
-void WriteShots(int64_t frame) {
-	for (size_t i = 0; i < config.shots.size(); i++) {
-		const ShotRequest& shot = config.shots[i];
-		if (shotDone[i] || shot.frame != frame) continue;
-		shotDone[i] = true;
-		std::string error;
-		if (!I_WritePng(shot.path, I_Screen(), I_DacTable(), PictureSize::k320x200, &error)) shotFailures.push_back(error);
-	}
-}
-
-// One line a frame: the frame and the digest of the picture it shows. A
-// line refused closes the file, so its error is said once.
-bool WriteDigest(int64_t frame, std::string* error) {
-	if (digests.fd < 0) return true;
-	return I_WriteLine(&digests, std::to_string(frame) + " " + I_DigestText(I_PictureDigest(I_Screen(), I_DacTable())),
-	                   error);
-}
-
-// The export's last frame, when one is known before the run.
+// The run's last frame, when one is known before it.
 std::optional<int64_t> KnownLastFrame() {
 	const std::optional<int64_t> end = config.script ? config.script->end : std::nullopt;
 	if (end && config.maxFrames) return std::min(*end, *config.maxFrames);
@@ -110,16 +86,6 @@ std::optional<int64_t> KnownLastFrame() {
 // What the display shows: the game's picture, or its calm presentation.
 const uint8_t* ShownPixels() { return config.calm ? I_CalmPixels() : I_Screen(); }
 const DacEntry* ShownPalette() { return config.calm ? I_CalmPalette() : I_DacTable(); }
-
-// Written, with its summary on standard output, when the run ends.
-bool WriteFlashReport(std::string* error) {
-	if (!config.flashReportPath) return true;
-	const FlashReport report = I_FlashReport();
-	if (!I_WriteFlashReport(*config.flashReportPath, report, error)) return false;
-	std::printf("%s\n", I_FlashSummary(report).c_str());
-	std::fflush(stdout);
-	return true;
-}
 
 // Sleeps until the frame is due. A frame that comes late is made up by the
 // next ones following without a wait, as far as the display allows (a
@@ -376,6 +342,18 @@ void ShowAndCollectKeys() {
 	if (I_PortPaused()) WaitWhilePaused();
 }
 
+// The frame to every sink; a sink that had all its frames ends the run.
+void HandOn(int64_t frame) {
+	const ShownFrame shown{frame, I_Screen(), I_DacTable(), ShownPixels(), ShownPalette()};
+	std::string error;
+	bool done = false;
+	for (const FrameSink& sink : sinks) {
+		if (sink.frame && !sink.frame(shown, &error)) I_Terminate(kExitFailed, error);
+		done = done || (sink.done && sink.done());
+	}
+	if (done) I_Terminate(kExitDone);
+}
+
 // Where a headless run with neither an end nor a frame limit stops.
 std::optional<int64_t> IdleLimit() {
 	if (!config.headless || config.maxFrames || (config.script && config.script->end)) return std::nullopt;
@@ -383,22 +361,41 @@ std::optional<int64_t> IdleLimit() {
 	return lastKey + kIdleSeconds * config.fps;
 }
 
-// What a run begins with, at the start and again after a seek back: the
-// script's keys from the first, frame 0 at the run's clock, a fresh
-// machine, and the calm presentation and the flash report from scratch.
-void BeginRun(double clock) {
+// What a run begins with, at the start and again after a seek back: frame
+// 0 at the run's clock, a fresh machine, the calm presentation from
+// scratch, every sink begun, and the script's keys from the first. False
+// with a message when a sink cannot begin.
+bool BeginRun(bool again, std::string* error) {
 	nextScriptKey = 0;
 	busySeconds = 0.0;
 	insideBoundary = false;
 	frameLimit = config.maxFrames;
 	shownView = PortView{};
-	I_SetClockStart(clock);
+	I_SetClockStart(startedClock);
 	I_SetFrameCount(0);
 	I_ResetRandom();
 	I_ClearKeys();
 	I_LeaveGraphicsMode();
 	if (config.calm) I_CalmStart(config.fps);
-	if (config.flashReportPath) I_FlashStart(config.fps);
+	const RunStart run{startedClock, config.fps, KnownLastFrame(), again};
+	for (const FrameSink& sink : sinks)
+		if (sink.begin && !sink.begin(run, error)) return false;
+	if (config.script && !EnterScriptKeys(0, error)) return false;
+	frameDue = SteadyClock::now();
+	return true;
+}
+
+// Every sink finishes: a failure turns the end into one, with its message
+// after the end's own. Each sink sees the status as the ones before it left it.
+void EndSinks(ProgramEnd* end) {
+	RunEnd run{end->status, EndFrame(), I_FrameCount(), stopSignal != 0};
+	std::string error;
+	for (const FrameSink& sink : sinks) {
+		run.status = end->status;
+		if (!sink.end || sink.end(run, &error)) continue;
+		end->status = kExitFailed;
+		end->message += (end->message.empty() ? "" : "\n") + error;
+	}
 }
 
 }  // namespace
@@ -414,78 +411,64 @@ void I_InstallSignalHandlers() {
 	for (const int signal : {SIGPIPE, SIGXFSZ}) sigaction(signal, &action, nullptr);
 }
 
-bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
+bool I_StartMachine(const MachineConfig& newConfig, std::vector<FrameSink> newSinks, std::string* error) {
 	I_StopMachine();
 	if (!newConfig.headless && !newConfig.display) {
 		*error = "no display was given to show the run";
 		return false;
 	}
 	config = newConfig;
+	sinks = std::move(newSinks);
 	stopSignal = 0;
-	shotDone.assign(config.shots.size(), false);
-	shotFailures.clear();
 	idleLimit = IdleLimit();
 	shownTitle.clear();
 	I_ResetPort({config.autoPause, config.shotDir, config.settingsPath, config.newSettingsText,
 	             config.screenshotSize, config.askCalm && !config.headless});
 	I_ResetPads(config.padRepeat, config.fps, config.video.bindings);
-	const double clock = config.startClock ? *config.startClock : I_TimeOfDay();
-	startedClock = clock;
+	startedClock = config.startClock ? *config.startClock : I_TimeOfDay();
 	playerKeys = !config.script;
 	if (config.viewer && config.script)
 		I_StartViewer(*config.viewer, config.fps, config.script->end);
 	else
 		I_StopViewer();
 	I_SetFramesPerSecond(config.fps);
-	if (config.flashReportPath && !I_FlashReportWritable(*config.flashReportPath, error)) return false;
-	BeginRun(clock);
-	// The files are opened before the display and emptied only once it is
-	// open, so a start that fails leaves old ones as they were.
-	if (config.recordPath && !I_OpenRecording(*config.recordPath, error)) return false;
-	if (config.digestPath && !I_OpenLineFile(&digests, *config.digestPath, error)) {
-		I_DiscardRecording();
-		return false;
-	}
+	// The sinks take their files before the display opens and begin (empty
+	// them) only once it is open, so a start that fails leaves old ones as
+	// they were.
+	for (const FrameSink& sink : sinks)
+		if (sink.open && !sink.open(error)) {
+			I_StopMachine();
+			return false;
+		}
 	display = config.headless ? &VID_Headless() : config.display;
 	VideoConfig video = config.video;
 	video.padsWithoutFocus = !config.autoPause;
 	video.displayLost = I_DisplayLost;
 	if (!display->open(video, error)) {
-		I_DiscardRecording();
-		I_DiscardLineFile(&digests);
 		display = &VID_Headless();
-		return false;
-	}
-	if (!I_BeginRecording(clock, config.fps, error) || !I_EmptyLineFile(&digests, error) ||
-	    (config.exportRequest && !I_StartRunExport(*config.exportRequest, config.fps, KnownLastFrame(), error)) ||
-	    (config.script && !EnterScriptKeys(0, error))) {
-		I_DiscardLineFile(&digests);
 		I_StopMachine();
 		return false;
 	}
-	frameDue = SteadyClock::now();
+	if (!BeginRun(false, error)) {
+		I_StopMachine();
+		return false;
+	}
 	return true;
 }
 
 void I_RunAgain(const ViewerStart& start) {
 	changeWaiting = true;
 	I_StartViewer(start, config.fps, config.script->end);
-	BeginRun(startedClock);
+	// The sinks hold the run that is shown: again from its start.
 	std::string error;
-	// The recording and the digests (and the flash report) hold the run that
-	// is shown: again from its start.
-	if (!I_BeginRecording(startedClock, config.fps, &error) || !I_EmptyLineFile(&digests, &error) ||
-	    !EnterScriptKeys(0, &error))
-		I_Terminate(kExitFailed, error);
-	frameDue = SteadyClock::now();
+	if (!BeginRun(true, &error)) I_Terminate(kExitFailed, error);
 }
 
 void I_StopMachine() {
 	I_FinishPort();
-	I_CloseRecording();
-	std::string ignored;
-	I_CloseLineFile(&digests, &ignored);
-	I_AbandonExport();
+	for (const FrameSink& sink : sinks)
+		if (sink.close) sink.close();
+	sinks.clear();
 	display->close();
 	display = &VID_Headless();
 }
@@ -495,14 +478,8 @@ void I_FrameBoundary() {
 	const int64_t frame = I_FrameCount() + 1;
 	I_SetFrameCount(frame);
 	ShowAndCollectKeys();
-	WriteShots(frame);
+	HandOn(frame);
 	std::string error;
-	if (!WriteDigest(frame, &error)) I_Terminate(kExitFailed, error);
-	if (config.flashReportPath) I_FlashFrame(ShownPixels(), ShownPalette());
-	if (watcher) watcher(I_Screen(), I_DacTable());
-	bool exportDone = false;
-	if (!I_ExportAtFrame(frame, ShownPixels(), ShownPalette(), &exportDone, &error)) I_Terminate(kExitFailed, error);
-	if (exportDone) I_Terminate(kExitDone);
 	if (config.script && !EnterScriptKeys(frame, &error)) I_Terminate(kExitFailed, error);
 	if (stopSignal) I_Terminate(kExitDone);
 	if (config.script && config.script->end && frame >= *config.script->end) I_Terminate(kExitDone);
@@ -526,15 +503,7 @@ void I_BusyTime(double seconds) {
 
 void I_Terminate(int status, const std::string& message) {
 	ProgramEnd end{status, message};
-	const auto failed = [&end](const std::string& error) {
-		end.status = kExitFailed;
-		end.message += (end.message.empty() ? "" : "\n") + error;
-	};
-	std::string error;
-	if (!I_FinishRecording(EndFrame(), &error)) failed(error);
-	if (!I_CloseLineFile(&digests, &error)) failed(error);
-	if (!I_EndRunExport(end.status, stopSignal, I_FrameCount(), &error)) failed(error);
-	if (!WriteFlashReport(&error)) failed(error);
+	EndSinks(&end);
 	insideBoundary = false;
 	I_LeaveGraphicsMode();
 	I_StopMachine();
@@ -552,25 +521,16 @@ void I_SetAgainHandler(void (*handler)(const ViewerStart& start)) { againHandler
 #endif
 
 void I_DisplayLost(const std::string& reason) {
-	std::string error;
-	const bool finished = I_FinishRecording(EndFrame(), &error);
-	std::fprintf(stderr, "braxomel: the display went away: %s\n", reason.c_str());
-	if (!finished) std::fprintf(stderr, "braxomel: %s\n", error.c_str());
-	if (!WriteFlashReport(&error)) std::fprintf(stderr, "braxomel: %s\n", error.c_str());
+	ProgramEnd end{kExitFailed, "the display went away: " + reason};
+	EndSinks(&end);
+	for (size_t at = 0; at <= end.message.size();) {
+		const size_t line = std::min(end.message.find('\n', at), end.message.size());
+		std::fprintf(stderr, "braxomel: %s\n", end.message.substr(at, line - at).c_str());
+		at = line + 1;
+	}
 	std::fflush(stderr);
 	// Nothing of the display may be touched again, not even to close it.
 	std::_Exit(kExitFailed);
 }
 
 void I_SetFrameLimit(std::optional<int64_t> frames) { frameLimit = frames; }
-
-void I_WatchFrames(FrameWatcher newWatcher) { watcher = std::move(newWatcher); }
-
-std::vector<std::string> I_ShotProblems() {
-	std::vector<std::string> problems = shotFailures;
-	for (size_t i = 0; i < config.shots.size(); i++)
-		if (!shotDone[i])
-			problems.push_back("shot " + config.shots[i].path + ": its frame " +
-			                   std::to_string(config.shots[i].frame) + " was never reached");
-	return problems;
-}

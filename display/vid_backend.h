@@ -97,6 +97,12 @@ struct VideoBackend {
 	// bindings; it may be asked before the display is open. Null: a display
 	// with no keys of its own (headless), which takes any name.
 	bool (*knowsKey)(const std::string& name);
+	// Built without exceptions, a run cannot unwind to its start when the
+	// viewer goes back: the display starts a fresh program that plays the
+	// run unshown to the frame and goes on watching as this one did, paused
+	// or not, at the speed as --speed names it; this program then ends. Null
+	// where a run starts again in place (the window, headless).
+	void (*startAgain)(int64_t frame, bool paused, const char* speed);
 };
 
 // No display: frames take no real time. The window (and the page) is

@@ -16,17 +16,9 @@
 #include "i_system.h"
 #include "main_sequence.h"
 #include "vid_window.h"
-#include "rules/game_state.h"
 
 #ifndef BRAXOMEL_VERSION
 #define BRAXOMEL_VERSION "unknown"
-#endif
-
-#if !__cpp_exceptions
-// The page's (vid_web.js): the run is to start again, in a fresh program
-// that plays it from its start unshown to the frame and goes on watching
-// as this one did; this one ends.
-extern "C" void web_run_again(double frame, int paused, const char* speed);
 #endif
 
 namespace {
@@ -121,23 +113,13 @@ int main(int argc, char** argv) {
 			end = ended;
 			running = false;
 		} catch (const RunAgain& again) {
-			// The viewer went back: the game as a program just started has it.
-			ResetGameState();
-			I_RunAgain(again.start);
+			I_RunAgain(again.start);  // the viewer went back
 		}
 	}
 	return Finish(end);
 #else
 	// The run ends inside the main sequence, and the program there.
 	I_SetEndHandler([](const ProgramEnd& end) { std::exit(Finish(end)); });
-	// A seek back: a program just started is the game as it was at the start,
-	// so the page starts one at the frame. Nothing of this one is kept: the
-	// new one writes the recording and the digests from the start again.
-	I_SetAgainHandler([](const ViewerStart& start) {
-		web_run_again(static_cast<double>(start.frame.value_or(1)), start.paused ? 1 : 0,
-		              I_ViewerSpeedName(start.speed));
-		std::exit(kExitDone);
-	});
 	MainSequence();
 	return Finish({kExitDone, {}});
 #endif

@@ -32,6 +32,7 @@ void web_default_key(const char* name);
 int web_knows_key(const char* name);
 void web_report_frame(double frame);
 void web_yield();
+void web_run_again(double frame, int paused, const char* speed);
 }
 
 namespace {
@@ -216,8 +217,14 @@ void SetTitle(const std::string& title) { web_set_title(title.c_str()); }
 // vid_web.js names them.
 bool KnowsKey(const std::string& name) { return web_knows_key(name.c_str()) != 0; }
 
-constexpr VideoBackend kPage{Open,        Close,     Present,  PollEvents,
-                             NeedsRedraw, WaitUntil, SetTitle, kCatchUp, KnowsKey};
+// A seek back: the page starts a fresh program at the frame, which takes
+// over this one's drawing and pictures (vid_web.js); this one ends.
+void StartAgain(int64_t frame, bool paused, const char* speed) {
+	web_run_again(static_cast<double>(frame), paused ? 1 : 0, speed);
+}
+
+constexpr VideoBackend kPage{Open,     Close,    Present,  PollEvents, NeedsRedraw, WaitUntil,
+                             SetTitle, kCatchUp, KnowsKey, StartAgain};
 
 // ---- The page, unpaced (--headless) -------------------------------------
 
@@ -252,7 +259,7 @@ void NoWait(SteadyClock::time_point) {}
 void NoTitle(const std::string&) {}
 
 constexpr VideoBackend kHeadless{OpenHeadless, Close,   PresentHeadless, PollHeadless, NoRedraw,
-                                 NoWait,       NoTitle, SteadyClock::duration::zero(), KnowsKey};
+                                 NoWait,       NoTitle, SteadyClock::duration::zero(), KnowsKey, nullptr};
 
 }  // namespace
 

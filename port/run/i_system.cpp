@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include "i_calm.h"
@@ -19,6 +18,7 @@
 #include "i_random.h"
 #include "i_time_of_day.h"
 #include "i_viewer.h"
+#include "i_watching.h"
 #include "i_video.h"
 
 namespace {
@@ -40,17 +40,11 @@ std::string shownTitle;
 volatile std::sig_atomic_t stopSignal = 0;
 double startedClock = 0.0;  // the clock the run started at, for a run again
 bool playerKeys = true;     // the keys are the player's (no script, or taken over)
-// While watching: the picture last shown (a seek from the start shows its
-// progress over it), when it was shown, and a change not shown yet.
-std::vector<uint8_t> heldPixels(kScreenW * kScreenH);
-DacEntry heldPalette[256];
-SteadyClock::time_point shownAt, seekStartedAt, progressAt;
-int64_t seekFrom = 0;
+// When the picture was last shown, and a change not shown yet.
+SteadyClock::time_point shownAt;
 bool changeWaiting = false;
-bool screenshotWaiting = false;  // F12 during a seek saves the frame it goes to
 #if !__cpp_exceptions
 void (*endHandler)(const ProgramEnd& end) = nullptr;
-void (*againHandler)(const ViewerStart& start) = nullptr;
 #endif
 
 void OnStopSignal(int) { stopSignal = 1; }
@@ -176,142 +170,71 @@ void EnterPlayersKeys(const std::vector<KeyCode>& keys) {
 		if (!EnterKey(key, &error)) I_Terminate(kExitFailed, error);
 }
 
-// ---- Watching a recording --------------------------------------------------
+// ---- What the watching is lent (i_watching.h) ------------------------------
 
-// Hands the game to the player at the frame shown: the script's keys stop
+void ShowForWatching(const uint8_t** pixels, const DacEntry** palette) {
+	Show();
+	if (pixels) *pixels = ShownPixels();
+	if (palette) *palette = ShownPalette();
+}
+
+void PresentForWatching(const uint8_t* pixels, const DacEntry* palette, const PortView::Bar& bar) {
+	const auto now = SteadyClock::now();
+	PortView view = I_PortView(now);
+	view.bar = bar;
+	view.watch = I_ViewerWatch(I_FrameCount());
+	display->present(pixels, palette, view);
+	shownView = view;
+}
+
+bool PollForWatching(VideoEvents* events, bool wait) {
+	constexpr auto kLook = std::chrono::milliseconds(50);
+	if (stopSignal) return false;
+	if (wait) display->waitUntil(SteadyClock::now() + kLook);
+	*events = Poll();
+	return !stopSignal;
+}
+
+void PassFromWatching(const VideoEvents& events) {
+	bool padPause = false;
+	I_PadPaused(events.pads, &padPause);
+	I_PortEvents(events, false);
+	if (playerKeys) EnterPlayersKeys(events.keys);
+}
+
+// The game is the player's from the frame shown: the script's keys stop
 // there, and the recording goes on with the player's.
 void TakeOver() {
-	I_StopViewer();
 	Script& script = *config.script;
 	script.keys.erase(script.keys.begin() + static_cast<std::ptrdiff_t>(nextScriptKey), script.keys.end());
 	script.end.reset();
 	playerKeys = true;
 }
 
-// A seek shows the picture it left while it goes: kept as it starts (the
-// frame shown; one a seek under way goes on from is not).
-void HoldShown() {
-	if (I_ViewerTarget()) return;
-	if (changeWaiting) Show();
-	std::memcpy(heldPixels.data(), ShownPixels(), heldPixels.size());
-	std::memcpy(heldPalette, ShownPalette(), sizeof heldPalette);
-}
-
-// A seek to a frame ahead, from this one.
-void StartSeek(int64_t frame, SteadyClock::time_point now) {
-	I_ViewerSeek(frame);
-	seekFrom = I_FrameCount();
-	seekStartedAt = progressAt = now;
-}
-
-// Goes to a frame: on, unshown, when it lies ahead; again from the start
-// when it lies behind, since the game only ever goes forward. The frame
-// shown itself stays, whatever an earlier key of the same poll asked.
-void Go(const ViewerCommand& command) {
-	const int64_t frame = I_FrameCount();
-	if (command.ask == ViewerAsk::kTakeOver) return TakeOver();
-	if (command.ask != ViewerAsk::kSeek) return;
-	if (command.frame == frame) return I_ViewerArrived();
-	HoldShown();
-	if (command.frame < frame) {
+void StartAgain(const ViewerStart& start) {
 #if __cpp_exceptions
-		throw RunAgain{I_ViewerResume(command.frame)};
+	throw RunAgain{start};
 #else
-		if (againHandler) againHandler(I_ViewerResume(command.frame));
-		std::abort();  // the handler does not return
+	// Nothing of this program is kept: the new one writes every sink from
+	// the start again.
+	display->startAgain(start.frame.value_or(1), start.paused, I_ViewerSpeedName(start.speed));
+	std::exit(kExitDone);
 #endif
-	}
-	StartSeek(command.frame, SteadyClock::now());
 }
 
-// A poll's keys while watching steer the viewing; the Pause key too. F12
-// pressed with a seek waits for the seek's frame. Keys typed after a take
-// over in the same poll are the player's: they are left in keys.
-void Steer(VideoEvents* events, std::vector<KeyCode>* keys) {
-	const auto now = SteadyClock::now();
-	std::vector<ViewerCommand> commands;
-	if (events->seek) commands.push_back(I_ViewerGoTo(*events->seek, now));
-	if (events->pause) commands.push_back(I_ViewerPauseKey(now));
-	events->pause = false;  // the viewer's, not the port's
-	size_t steered = 0;
-	for (; steered < keys->size(); steered++) {
-		commands.push_back(I_ViewerKey((*keys)[steered], I_FrameCount(), now));
-		if (commands.back().ask == ViewerAsk::kTakeOver) {
-			steered++;
-			break;
-		}
-	}
-	keys->erase(keys->begin(), keys->begin() + static_cast<std::ptrdiff_t>(steered));
-	const bool seeks = std::any_of(commands.begin(), commands.end(), [](const ViewerCommand& command) {
-		return command.ask == ViewerAsk::kSeek && command.frame != I_FrameCount();
-	});
-	if (seeks && events->screenshot) {
-		screenshotWaiting = true;
-		events->screenshot = false;
-	}
-	for (const ViewerCommand& command : commands) Go(command);
-}
-
-// A frame on the way to a seek's frame: neither shown nor waited for. Now
-// and then the display is polled (the page gets its turn there), and after
-// a moment the seek shows its progress over the picture it left.
-void PassUnshown() {
-	constexpr auto kProgressAfter = std::chrono::milliseconds(300), kProgressEvery = std::chrono::milliseconds(100);
-	if (I_FrameCount() % 64 != 0) return;
-	const auto now = SteadyClock::now();
-	if (now - progressAt < kProgressEvery) return;
-	progressAt = now;
-	if (now - seekStartedAt >= kProgressAfter) {
-		const int64_t target = *I_ViewerTarget();
-		const double done = static_cast<double>(I_FrameCount() - seekFrom) / static_cast<double>(target - seekFrom);
-		PortView view = I_PortView(now);
-		view.bar = I_ViewerBar(I_FrameCount(), now, std::clamp(done, 0.0, 1.0));
-		view.watch = I_ViewerWatch(I_FrameCount());
-		display->present(heldPixels.data(), heldPalette, view);
-		shownView = view;
-	}
-	VideoEvents events = Poll();
-	// The page's slider, moved during the seek, sends it elsewhere: on from
-	// here (this frame is not shown yet, so it may be the one), or again
-	// from the start.
-	if (events.seek) {
-		const ViewerCommand command = I_ViewerGoTo(*events.seek, now);
-		if (command.frame < I_FrameCount()) Go(command);
-		StartSeek(command.frame, now);
-	}
-	screenshotWaiting = screenshotWaiting || events.screenshot;
-	events.screenshot = false;
-	events.pause = false;
-	I_PortEvents(events, false);
-}
-
-// Paused while watching: no frame passes, and the keys steer.
-void WaitWatching() {
-	constexpr auto kLook = std::chrono::milliseconds(50);
-	while (I_ViewerPaused() && !I_ViewerTarget() && !stopSignal) {
-		Show();
-		display->waitUntil(SteadyClock::now() + kLook);
-		VideoEvents events = Poll();
-		bool padPause = false;
-		I_PadPaused(events.pads, &padPause);
-		Steer(&events, &events.keys);
-		I_PortEvents(events, false);
-		if (playerKeys) EnterPlayersKeys(events.keys);
-	}
-	frameDue = SteadyClock::now();
-}
+constexpr WatchedRun kWatchedRun{ShowForWatching, PresentForWatching, PollForWatching, PassFromWatching, TakeOver,
+                                 StartAgain};
 
 void ShowAndCollectKeys() {
 	bool changed = I_TakeVideoChanged();
 	// The calm picture moves on every frame, whether or not the game's did.
 	if (config.calm) changed = I_CalmFrame(I_Screen(), I_DacTable());
 	changeWaiting = changeWaiting || changed;
-	bool arrived = false;
-	if (I_Viewing() && I_ViewerTarget()) {
-		if (I_FrameCount() < *I_ViewerTarget()) PassUnshown();
-		if (I_FrameCount() < *I_ViewerTarget()) return;
-		I_ViewerArrived();
-		arrived = changeWaiting = true;
+	const WatchStep step = I_WatchFrame();
+	if (step == WatchStep::kPass) return;
+	const bool arrived = step == WatchStep::kArrive;
+	if (arrived) {
+		changeWaiting = true;
 		frameDue = SteadyClock::now();
 	}
 	// Faster than the game's pace (as fast as it goes too), a picture at
@@ -320,10 +243,6 @@ void ShowAndCollectKeys() {
 	const double pace = I_ViewerPace();
 	if ((pace > 0 && pace <= 1) || SteadyClock::now() - shownAt >= period || I_ViewerPaused() || arrived) {
 		Show();
-	}
-	if (arrived && screenshotWaiting) {
-		I_SaveScreenshot();
-		screenshotWaiting = false;
 	}
 	PaceFrame();
 	VideoEvents events = Poll();
@@ -334,11 +253,14 @@ void ShowAndCollectKeys() {
 	if (I_AskCalm(&keys, static_cast<double>(I_FrameCount()) / config.fps)) SwitchCalm(true);
 	if (I_Viewing()) {
 		keys = events.keys;  // a pad's keys do not steer; after a take over they begin with the next poll
-		Steer(&events, &keys);
+		I_WatchSteer(&events, &keys);
 	}
 	I_PortEvents(events, padPause);
 	if (playerKeys) EnterPlayersKeys(keys);
-	if (I_ViewerPaused() && !I_ViewerTarget()) WaitWatching();
+	if (I_ViewerPaused() && !I_ViewerTarget()) {
+		I_WatchWhilePaused();
+		frameDue = SteadyClock::now();
+	}
 	if (I_PortPaused()) WaitWhilePaused();
 }
 
@@ -427,10 +349,8 @@ bool I_StartMachine(const MachineConfig& newConfig, std::vector<FrameSink> newSi
 	I_ResetPads(config.padRepeat, config.fps, config.video.bindings);
 	startedClock = config.startClock ? *config.startClock : I_TimeOfDay();
 	playerKeys = !config.script;
-	if (config.viewer && config.script)
-		I_StartViewer(*config.viewer, config.fps, config.script->end);
-	else
-		I_StopViewer();
+	I_BeginWatching(kWatchedRun, config.script ? config.viewer : std::nullopt, config.fps,
+	                config.script ? config.script->end : std::nullopt);
 	I_SetFramesPerSecond(config.fps);
 	// The sinks take their files before the display opens and begin (empty
 	// them) only once it is open, so a start that fails leaves old ones as
@@ -458,7 +378,7 @@ bool I_StartMachine(const MachineConfig& newConfig, std::vector<FrameSink> newSi
 
 void I_RunAgain(const ViewerStart& start) {
 	changeWaiting = true;
-	I_StartViewer(start, config.fps, config.script->end);
+	I_BeginWatching(kWatchedRun, start, config.fps, config.script->end);
 	// The sinks hold the run that is shown: again from its start.
 	std::string error;
 	if (!BeginRun(true, &error)) I_Terminate(kExitFailed, error);
@@ -517,7 +437,6 @@ void I_Terminate(int status, const std::string& message) {
 
 #if !__cpp_exceptions
 void I_SetEndHandler(void (*handler)(const ProgramEnd& end)) { endHandler = handler; }
-void I_SetAgainHandler(void (*handler)(const ViewerStart& start)) { againHandler = handler; }
 #endif
 
 void I_DisplayLost(const std::string& reason) {

@@ -82,8 +82,10 @@ void I_BusyTime(double seconds);
 
 // Thrown when the viewer goes back to a frame before the one shown: the
 // game only goes forward, so the run starts again from its first frame
-// and goes there unshown. The program's entry catches it, makes the game
-// as it was at the start, calls I_RunAgain and runs the game again.
+// and goes there unshown. The program's entry catches it, calls I_RunAgain
+// and runs the main sequence again, which starts the game from scratch.
+// (Built without exceptions, the display starts a fresh program instead:
+// VideoBackend::startAgain.)
 struct RunAgain {
 	ViewerStart start;
 };
@@ -97,8 +99,6 @@ void I_RunAgain(const ViewerStart& start);
 // the end to this handler instead of throwing it. The handler must not
 // return.
 void I_SetEndHandler(void (*handler)(const ProgramEnd& end));
-// The same for a run again: the page starts a fresh program for it.
-void I_SetAgainHandler(void (*handler)(const ViewerStart& start));
 #endif
 
 // Ends the program at once from where no exception may pass (the display's

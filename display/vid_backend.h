@@ -97,6 +97,10 @@ struct VideoBackend {
 	// bindings; it may be asked before the display is open. Null: a display
 	// with no keys of its own (headless), which takes any name.
 	bool (*knowsKey)(const std::string& name);
+	// The picture stays shown after the program ends (the page keeps it):
+	// a watched run that ends by itself ends there. Where it goes with the
+	// program (the window), the viewer stays on the run's last frame.
+	bool keepsPicture;
 	// Built without exceptions, a run cannot unwind to its start when the
 	// viewer goes back: the display starts a fresh program that plays the
 	// run unshown to the frame and goes on watching as this one did, paused

@@ -14,8 +14,9 @@ void SetTitle(const std::string&) {}
 
 // No keys of its own, so no names to judge the settings file's by: the
 // program asks the window (vid_window.h), whatever shows the run.
-constexpr VideoBackend kHeadless{Open,        Close,    Present,  PollEvents, NeedsRedraw, WaitUntil,
-                                 SetTitle,    SteadyClock::duration::zero(), nullptr,  nullptr};
+constexpr VideoBackend kHeadless{Open,        Close,     Present, PollEvents, NeedsRedraw,
+                                 WaitUntil,   SetTitle,  SteadyClock::duration::zero(), nullptr, true,
+                                 nullptr};
 
 }  // namespace
 

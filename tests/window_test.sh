@@ -1,7 +1,7 @@
 #!/bin/bash
 # The real window under Xvfb with a window manager, driven by real key
 # events (xdotool): a recorded session replayed headless to the same picture,
-# a script's end, SIGTERM and SIGHUP, a window killed from outside and an X
+# a script's end held, SIGTERM and SIGHUP, a window killed from outside and an X
 # server that stops, the F12 screenshot during "GAME OVER", and the
 # fullscreen toggle.
 #   window_test.sh BRAXOMEL_BINARY
@@ -19,9 +19,19 @@ brightness() {
 	convert "$1" -crop "1x1+$2+$3" -format '%[fx:int(255*r)+int(255*g)+int(255*b)]' info:
 }
 
-# --- a script's end closes the window with status 0 ----------------------
+# --- a script's end leaves the window on its last frame; SIGTERM, status 0
 printf 'clock 1000\nend 10\n' >"$work/end10.txt"
-"$game" --script "$work/end10.txt" || fail "a script with end 10 did not exit 0"
+mkdir "$work/end10"
+"$game" --script "$work/end10.txt" --frame-digests "$work/end10.txt.digests" --shot-dir "$work/end10" &
+game_pid=$!
+window=$(game_window "$game_pid")
+timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
+wait_grep '^10 ' "$work/end10.txt.digests" "the script never reached its end"
+xdotool key F12 # taken only by a program still running after its end
+for _ in $(seq 400); do [ -n "$(ls "$work/end10")" ] && break; sleep 0.05; done
+[ -n "$(ls "$work/end10")" ] || fail "the window did not stay after the script's end"
+kill -TERM "$game_pid"
+wait "$game_pid" || fail "a script with end 10, held at its end, did not exit 0 on SIGTERM"
 
 # --- a recorded session, driven by real keys, replays headless -----------
 # Shots of every frame from the selection on, so that the one at the
@@ -122,7 +132,7 @@ check_display_lost "a stopped X server" "$work/gone.txt" "$work/gone.err" "$stat
 
 # --- F12 during "GAME OVER": a picture, and the wait goes on --------------
 # Enter takes the first size, Space locks the first piece in row 0.
-# The fade ends near frame 200; the script's Enter at 600 ends the wait.
+# The fade ends near frame 200; the script's Enter at 600 would end the wait.
 # Standard output is a pipe whose reader has gone: the path cannot be
 # printed, which is said, and the game goes on.
 printf 'clock 2000\nfps 70\n0 Enter\n0 Space\n600 Enter\n' >"$work/over.txt"
@@ -141,6 +151,7 @@ for _ in $(seq 200); do
 done
 [ -n "$f12" ] || fail "F12 wrote no picture"
 kill -0 "$game_pid" 2>/dev/null || fail "F12 ended the game-over wait"
+kill -TERM "$game_pid" # watched, the run stays on its last frame after its end
 wait "$game_pid" || fail "the game-over session did not exit 0 ($(cat "$work/over.err"))"
 grep -q "^braxomel: saved $f12, but cannot print its path: Broken pipe\$" "$work/over.err" ||
 	fail "F12 into a closed pipe said: $(cat "$work/over.err")"

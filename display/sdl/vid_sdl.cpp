@@ -538,8 +538,9 @@ bool KnowsKey(const std::string& name) { return VID_KnowsKey(name); }
 // The window's sleeps end on time, so nothing is made up beyond the one
 // period the pacing always allows: a frame later than that means the machine
 // cannot keep up, and the game slows down.
-constexpr VideoBackend kWindow{Open,        Close,    Present,  PollEvents, NeedsRedraw, WaitUntil,
-                               SetTitle,    SteadyClock::duration::zero(), KnowsKey, nullptr};
+constexpr VideoBackend kWindow{Open,        Close,     Present, PollEvents, NeedsRedraw,
+                               WaitUntil,   SetTitle,  SteadyClock::duration::zero(), KnowsKey, false,
+                               nullptr};
 
 }  // namespace
 

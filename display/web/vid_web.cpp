@@ -224,7 +224,7 @@ void StartAgain(int64_t frame, bool paused, const char* speed) {
 }
 
 constexpr VideoBackend kPage{Open,     Close,    Present,  PollEvents, NeedsRedraw, WaitUntil,
-                             SetTitle, kCatchUp, KnowsKey, StartAgain};
+                             SetTitle, kCatchUp, KnowsKey, true,       StartAgain};
 
 // ---- The page, unpaced (--headless) -------------------------------------
 
@@ -259,7 +259,7 @@ void NoWait(SteadyClock::time_point) {}
 void NoTitle(const std::string&) {}
 
 constexpr VideoBackend kHeadless{OpenHeadless, Close,   PresentHeadless, PollHeadless, NoRedraw,
-                                 NoWait,       NoTitle, SteadyClock::duration::zero(), KnowsKey, nullptr};
+                                 NoWait,       NoTitle, SteadyClock::duration::zero(), KnowsKey, true, nullptr};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "i_calm.h"
@@ -43,6 +44,10 @@ bool playerKeys = true;     // the keys are the player's (no script, or taken ov
 // When the picture was last shown, and a change not shown yet.
 SteadyClock::time_point shownAt;
 bool changeWaiting = false;
+// While watching: the game's picture as it was last shown, for a run that
+// ends by itself to stay on.
+std::vector<uint8_t> lastShownPixels(kScreenW * kScreenH);
+DacEntry lastShownPalette[256];
 #if !__cpp_exceptions
 void (*endHandler)(const ProgramEnd& end) = nullptr;
 #endif
@@ -116,6 +121,10 @@ void Show() {
 		changeWaiting = false;
 		display->present(ShownPixels(), ShownPalette(), view);
 		shownAt = now;
+		if (I_Viewing()) {
+			std::memcpy(lastShownPixels.data(), I_Screen(), lastShownPixels.size());
+			std::memcpy(lastShownPalette, I_DacTable(), sizeof lastShownPalette);
+		}
 	}
 	shownView = view;
 	const std::string title = I_PortTitle(SteadyClock::now());
@@ -378,7 +387,7 @@ bool I_StartMachine(const MachineConfig& newConfig, std::vector<FrameSink> newSi
 
 void I_RunAgain(const ViewerStart& start) {
 	changeWaiting = true;
-	I_BeginWatching(kWatchedRun, start, config.fps, config.script->end);
+	I_StartViewer(start, config.fps, config.script->end);  // what a seek waited for still waits
 	// The sinks hold the run that is shown: again from its start.
 	std::string error;
 	if (!BeginRun(true, &error)) I_Terminate(kExitFailed, error);
@@ -422,6 +431,19 @@ void I_BusyTime(double seconds) {
 }
 
 void I_Terminate(int status, const std::string& message) {
+	// A watched run that ends by itself stays on its last frame, paused, as a
+	// video player does, where the display's picture would go with the
+	// program. The game has ended: what it drew past the frame last shown is
+	// never shown (unless a seek was under way, which shows where the run
+	// ended). Going back starts the run again from here.
+	if (status == kExitDone && !stopSignal && I_Viewing() && !display->keepsPicture) {
+		if (!I_ViewerTarget()) {
+			std::memcpy(I_Screen(), lastShownPixels.data(), lastShownPixels.size());
+			for (int i = 0; i < 256; i++) I_SetDac(i, lastShownPalette[i].r, lastShownPalette[i].g, lastShownPalette[i].b);
+		}
+		changeWaiting = true;
+		I_WatchTheEnd();
+	}
 	ProgramEnd end{status, message};
 	EndSinks(&end);
 	insideBoundary = false;

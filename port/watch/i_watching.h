@@ -36,9 +36,10 @@ struct WatchedRun {
 	void (*startAgain)(const ViewerStart& start);
 };
 
-// Watching begins (start set) or not, at the start of a run whose
-// recording ends at endFrame (unset: it has no end line), at fps frames a
-// second.
+// Watching begins (start set) or not, at the machine's start, for a run
+// whose recording ends at endFrame (unset: it has no end line), at fps
+// frames a second. (A run begun again starts the viewer again alone: what
+// the seek back waits for, F12 or a take over, still waits.)
 void I_BeginWatching(const WatchedRun& run, const std::optional<ViewerStart>& start, int fps,
                      std::optional<int64_t> endFrame);
 
@@ -59,3 +60,9 @@ void I_WatchSteer(VideoEvents* events, std::vector<KeyCode>* keys);
 // Paused while watching (and no seek under way): no frame passes, and the
 // keys steer, until the viewer plays or seeks, or the run is to end.
 void I_WatchWhilePaused();
+
+// The run ended by itself while watched, the frame last shown on the
+// display: the viewer stays there, paused, until the player goes back (the
+// run starts again) or the run is to end. A seek that was going further
+// says that its frame is past the recording's last.
+void I_WatchTheEnd();

@@ -53,6 +53,9 @@ struct PortView {
 		int speed = 0;       // the viewer's speed, from 0 (the slowest; i_viewer.h)
 		bool operator==(const Watch&) const = default;
 	} watch;
+	// While paused, under "PAUSED": how to go on, and the port's keys there;
+	// lines apart by '\n'.
+	std::string pauseHint;
 	bool operator==(const PortView&) const = default;
 };
 

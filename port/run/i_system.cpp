@@ -112,7 +112,7 @@ void PaceFrame() {
 // asks for it.
 void Show() {
 	const auto now = SteadyClock::now();
-	PortView view = I_PortView(now);
+	PortView view = I_PortView(now, config.calm);
 	if (I_Viewing()) {
 		view.bar = I_ViewerBar(I_FrameCount(), now, std::nullopt);
 		view.watch = I_ViewerWatch(I_FrameCount());
@@ -156,8 +156,9 @@ VideoEvents Poll() {
 }
 
 // No frame boundary passes while paused: the clock, the palette and the
-// game stand still, keys typed meanwhile are dropped, and only the port's
-// own keys act. The display sleeps between looks at its events.
+// game stand still, keys typed meanwhile are never the game's, and only the
+// port's own keys act (C switches calm). The display sleeps between looks
+// at its events.
 void WaitWhilePaused() {
 	constexpr auto kLook = std::chrono::milliseconds(50);
 	while (I_PortPaused() && !stopSignal) {
@@ -167,6 +168,7 @@ void WaitWhilePaused() {
 		bool padPause = false;
 		I_PadPaused(events.pads, &padPause);
 		I_PortEvents(events, padPause);
+		if (const std::optional<bool> calm = I_PausedKeys(events.keys, config.calm)) SwitchCalm(*calm);
 	}
 	Show();
 	frameDue = SteadyClock::now();  // no catching up on the paused time
@@ -189,7 +191,7 @@ void ShowForWatching(const uint8_t** pixels, const DacEntry** palette) {
 
 void PresentForWatching(const uint8_t* pixels, const DacEntry* palette, const PortView::Bar& bar) {
 	const auto now = SteadyClock::now();
-	PortView view = I_PortView(now);
+	PortView view = I_PortView(now, config.calm);
 	view.bar = bar;
 	view.watch = I_ViewerWatch(I_FrameCount());
 	display->present(pixels, palette, view);
@@ -259,7 +261,7 @@ void ShowAndCollectKeys() {
 	bool padPause = false;
 	I_PadFrame(events.pads, &keys, &padPause);
 	// Calm from this frame on: what shows changes, the game does not.
-	if (I_AskCalm(&keys, static_cast<double>(I_FrameCount()) / config.fps)) SwitchCalm(true);
+	if (I_AskCalm(&keys)) SwitchCalm(true);
 	if (I_Viewing()) {
 		keys = events.keys;  // a pad's keys do not steer; after a take over they begin with the next poll
 		I_WatchSteer(&events, &keys);
@@ -353,8 +355,10 @@ bool I_StartMachine(const MachineConfig& newConfig, std::vector<FrameSink> newSi
 	stopSignal = 0;
 	idleLimit = IdleLimit();
 	shownTitle.clear();
-	I_ResetPort({config.autoPause, config.shotDir, config.settingsPath, config.newSettingsText,
-	             config.screenshotSize, config.askCalm && !config.headless});
+	// A run that is not the player's own (a script, a headless run) is
+	// offered nothing.
+	I_ResetPort({config.autoPause, config.shotDir, config.settingsPath, config.newSettingsText, config.screenshotSize,
+	             config.askCalm && !config.headless && !config.script, config.video.bindings});
 	I_ResetPads(config.padRepeat, config.fps, config.video.bindings);
 	startedClock = config.startClock ? *config.startClock : I_TimeOfDay();
 	playerKeys = !config.script;

@@ -37,17 +37,19 @@ release-check: deps
 		echo "The default Release build gives the warnings above." >&2; exit 1; fi
 	cd build/release-check && ctest --output-on-failure -j$(JOBS) -E '^(web_|window_|debian_package)'
 
-# Fuzzes the script parser, the settings file and the command line side by
-# side, each for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600). New inputs they
-# find go to build/fuzz/corpus/NAME, fuzz/corpus/NAME holds the seeds, and
+# Fuzzes the script parser, the settings file, the command line and the
+# links' inflater side by side, each for FUZZ_SECONDS (make fuzz
+# FUZZ_SECONDS=3600). New inputs they find go to build/fuzz/corpus/NAME,
+# fuzz/corpus/NAME holds the seeds, and
 # each run's output and any crashing input go to build/fuzz/NAME*. A
 # settings file may be as long as the reader's 64 KiB limit and a little
 # more, so that the limit is tried too.
 FUZZ_SECONDS ?= 300
-FUZZ_TARGETS := script settings command_line
+FUZZ_TARGETS := script settings command_line inflate
 FUZZ_LEN_script := 4096
 FUZZ_LEN_settings := 70000
 FUZZ_LEN_command_line := 4096
+FUZZ_LEN_inflate := 4096
 fuzz: deps
 	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
 		-DBRAXOMEL_FUZZ=ON -DBRAXOMEL_TESTS=OFF

@@ -3,23 +3,38 @@
 # Release, dpkg-buildflags' hardening, prefix /usr and the program in
 # /usr/games.
 
+# The man page is data/braxomel.6's hand-written parts with the entries of
+# its OPTIONS and SETTINGS made from the program's table of options, as
+# --help's are (program/man_page.cpp).
+set(doc_dir ${CMAKE_CURRENT_BINARY_DIR}/doc)
+add_executable(braxomel_man_page program/man_page.cpp)
+target_link_libraries(braxomel_man_page PRIVATE braxomel_options)
+add_custom_command(OUTPUT ${doc_dir}/braxomel.6
+	COMMAND ${CMAKE_COMMAND} -E make_directory ${doc_dir}
+	COMMAND braxomel_man_page ${PROJECT_SOURCE_DIR}/data/braxomel.6 ${doc_dir}/braxomel.6
+	DEPENDS braxomel_man_page ${PROJECT_SOURCE_DIR}/data/braxomel.6
+	COMMENT "Writing the man page's options and settings from the table"
+	VERBATIM)
+add_custom_command(OUTPUT ${doc_dir}/changelog
+	COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/changelog ${doc_dir}/changelog
+	DEPENDS ${PROJECT_SOURCE_DIR}/data/changelog
+	VERBATIM)
+
 # The man page and the changelog go in compressed, as Debian wants them:
 # gzip -9n keeps no name or time stamp, so the same sources give the same
 # package. A plain `cmake --install` gets the same files.
 set(BRAXOMEL_GZ_DOCS)
 foreach(doc braxomel.6 changelog)
-	set(gz ${CMAKE_CURRENT_BINARY_DIR}/doc/${doc}.gz)
-	add_custom_command(OUTPUT ${gz}
-		COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/${doc} ${CMAKE_CURRENT_BINARY_DIR}/doc/${doc}
-		COMMAND gzip -9nf ${CMAKE_CURRENT_BINARY_DIR}/doc/${doc}
-		DEPENDS ${PROJECT_SOURCE_DIR}/data/${doc}
+	add_custom_command(OUTPUT ${doc_dir}/${doc}.gz
+		COMMAND gzip -9nkf ${doc_dir}/${doc}
+		DEPENDS ${doc_dir}/${doc}
 		COMMENT "Compressing ${doc}"
 		VERBATIM)
-	list(APPEND BRAXOMEL_GZ_DOCS ${gz})
+	list(APPEND BRAXOMEL_GZ_DOCS ${doc_dir}/${doc}.gz)
 endforeach()
 add_custom_target(braxomel_docs ALL DEPENDS ${BRAXOMEL_GZ_DOCS})
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/braxomel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz ${PROJECT_SOURCE_DIR}/data/copyright
+install(FILES ${doc_dir}/braxomel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${doc_dir}/changelog.gz ${PROJECT_SOURCE_DIR}/data/copyright
 	DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

@@ -10,9 +10,8 @@
 # (no SDL2, zlib or libpng).
 #
 # Included before the parts, for the compiler's settings; the parts choose
-# the page's display (display/web) and the browser's pictures
-# (port/pictures/i_png_web.cpp) under Emscripten, and braxomel_page() then gives the
-# program the page's link settings and files.
+# the page's display (display/web) under Emscripten, and braxomel_page() then
+# gives the program the page's link settings and files.
 
 set(BRAXOMEL_WEB_DIR ${CMAKE_BINARY_DIR}/web CACHE PATH "Where the page's files go")
 set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/display/web)
@@ -36,7 +35,7 @@ function(braxomel_page)
 	set(WEB_LINK_OPTIONS
 		-sASYNCIFY
 		-sASYNCIFY_STACK_SIZE=65536
-		-sASYNCIFY_IMPORTS=web_yield,web_encode_png
+		-sASYNCIFY_IMPORTS=web_yield
 		# Only functions on the way to a wait need Asyncify's instrumentation.
 		# Its analysis counts every indirect call as one that may wait, and the
 		# libraries' calls through their tables (the allocator's handler, the

@@ -60,8 +60,13 @@ struct NamedFile {
 };
 
 // Every file the run reads or writes by name: each may do one job only.
+// The settings file is one of them: its write-back renames a new file over
+// whatever else was written there.
 std::vector<NamedFile> FilesNamed(const CommandLine& line) {
 	std::vector<NamedFile> files;
+	if (line.configPath) files.push_back({"--config", *line.configPath});
+	else if (const std::string own = I_SettingsPath(); !line.noConfig && !own.empty())
+		files.push_back({"the settings file", own});
 	if (line.scriptPath) files.push_back({"--script", *line.scriptPath});
 	if (line.recordPath) files.push_back({"--record", *line.recordPath});
 	if (line.digestPath) files.push_back({"--frame-digests", *line.digestPath});
@@ -71,38 +76,43 @@ std::vector<NamedFile> FilesNamed(const CommandLine& line) {
 	return files;
 }
 
-// Where a file that does not exist yet will be: its links followed, its
-// folders resolved, so that "a" and "./a" are one.
-std::filesystem::path Whereabouts(const std::string& path) {
-	std::string target = path, why;
-	if (!I_FollowLinks(path, &target, &why)) target = path;
-	std::error_code error;
-	std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
-	if (error) resolved = std::filesystem::absolute(target, error).lexically_normal();
-	return error || resolved.empty() ? std::filesystem::path(path) : resolved;
-}
-
-// Which file a path names: its device and inode where it exists, else
-// where it will be.
+// Which file a path names: its device and inode where it exists; else the
+// nearest folder on its way that exists, by device and inode, and the rest
+// of the way from there. So "a", "./a", "$PWD/a" and "sub/../a" are one file
+// before it is made, while "link/../a" is where the system takes it: beside
+// the folder the link leads to. Links at the end of the path are followed
+// first, to where the file will be made. None for a character device
+// (/dev/null, a terminal), which keeps nothing.
 using FileIdentity = std::tuple<dev_t, ino_t, std::string>;
 
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+	struct stat info {};
+	if (stat(path.c_str(), &info) == 0) {
+		if (S_ISCHR(info.st_mode)) return std::nullopt;
+		return FileIdentity{info.st_dev, info.st_ino, ""};
+	}
+	std::string target = path, why;
+	if (!I_FollowLinks(path, &target, &why)) target = path;
+	std::filesystem::path folder = target;
+	std::string rest;
+	while (folder.has_relative_path()) {
+		rest = folder.filename().string() + (rest.empty() ? "" : "/" + rest);
+		folder = folder.parent_path();
+		if (stat(folder.empty() ? "." : folder.c_str(), &info) == 0)
+			return FileIdentity{info.st_dev, info.st_ino, std::filesystem::path(rest).lexically_normal()};
+	}
+	return FileIdentity{0, 0, target};
+}
+
 // A script read from the file a recording empties, or two writers on one
-// file, would destroy work or mix into a file no one can read back. A
-// character device (/dev/null, a terminal) keeps nothing, so any number of
-// jobs may share it. Each path is looked up once: a run may ask for
-// thousands of shots.
+// file, would destroy work or mix into a file no one can read back. Each
+// path is looked up once: a run may ask for thousands of shots.
 bool EachFileOneJob(const std::vector<NamedFile>& files, std::string* error) {
 	std::map<FileIdentity, size_t> seen;
 	for (size_t i = 0; i < files.size(); i++) {
-		struct stat info {};
-		FileIdentity identity;
-		if (stat(files[i].path.c_str(), &info) != 0)
-			identity = {0, 0, Whereabouts(files[i].path).string()};
-		else if (S_ISCHR(info.st_mode))
-			continue;
-		else
-			identity = {info.st_dev, info.st_ino, ""};
-		const auto [at, isNew] = seen.emplace(identity, i);
+		const std::optional<FileIdentity> identity = IdentityOf(files[i].path);
+		if (!identity) continue;
+		const auto [at, isNew] = seen.emplace(*identity, i);
 		if (isNew) continue;
 		const NamedFile& first = files[at->second];
 		*error = std::string(first.option) + " " + first.path + " and " + files[i].option + " " + files[i].path +
@@ -142,16 +152,6 @@ std::string HelpLine(const std::string& name, const std::string& text) {
 	return Wrapped("  " + name, std::string(24, ' '), text);
 }
 
-// The range and the default a value's help ends with.
-std::string Bounds(const Option& option, bool withDefault) {
-	std::string bounds;
-	if (option.form == Form::kNumber && option.high < 1000000)
-		bounds = std::to_string(option.low) + " to " + std::to_string(option.high);
-	if (withDefault && option.byDefault)
-		bounds += (bounds.empty() ? "default " : ", default ") + std::string(option.byDefault);
-	return bounds.empty() ? "" : " (" + bounds + ")";
-}
-
 // The export's options, once all are read: a known format, a size it can
 // take, a range that runs forward, and a script to play.
 bool SettleExport(CommandLine* out, std::string* error) {
@@ -183,20 +183,15 @@ std::string UsageText() {
 	    "Options (a value may also follow the option after an equals sign):\n";
 	for (const Option& option : Options()) {
 		if (!option.name) continue;
-		std::string name = option.letter ? std::string{'-', option.letter, ',', ' '} + option.name : option.name;
-		if (option.value) name += std::string(" ") + option.value;
-		text += HelpLine(name, option.help + Bounds(option, option.form != Form::kFlag));
+		const std::string name = OptionName(option) + (option.value ? std::string(" ") + option.value : "");
+		text += HelpLine(name, OptionText(option));
 	}
 	text +=
 	    "\n"
 	    "Settings, each a line \"name = value\" in the settings file (the options win):\n";
 	for (const Option& option : Options()) {
 		if (!option.setting) continue;
-		const std::string value = option.form == Form::kFlag ? "true|false" : option.value;
-		std::string help = option.help;
-		if (option.name) help = std::string(option.form == Form::kFlag && !option.optionMeans ? "false is " : "as ") + option.name;
-		const std::string setting = std::string(option.setting) + (option.family ? "ACTION" : "");
-		text += HelpLine(setting + " = " + value, help + Bounds(option, true));
+		text += HelpLine(SettingName(option) + " = " + SettingValue(option), SettingText(option));
 	}
 	text +=
 	    "\n"
@@ -204,8 +199,8 @@ std::string UsageText() {
 	    "one row higher, X turns clockwise, Z anticlockwise, Down drops one row, Space\n"
 	    "settles the piece, A wobble, S scroll, F flash, Esc quits. P or Pause pauses,\n"
 	    "Alt+Enter or F11 toggles fullscreen, F12 saves a screenshot. A gamepad plays\n"
-	    "too. The settings file's key_ACTION lines bind other keys (the README's key\n"
-	    "tables and the manual page list the defaults).\n"
+	    "too. The settings file's key_ACTION lines bind other keys (the manual page\n"
+	    "and a new settings file list the defaults).\n"
 	    "\n"
 	    "Exit status: 0 when the game ends (Esc, game over, window closed, a script's\n"
 	    "end, a signal); 1 when it could not do what was asked (a file that cannot be\n"
@@ -225,7 +220,7 @@ std::string NewSettingsText() {
 		if (!option.setting) continue;
 		if (option.family) {
 			// The bindings: each control with the keys it has by default.
-			text += Wrapped("# " + std::string(option.setting) + "ACTION = " + option.value, "#" + std::string(25, ' ') + "# ", option.help);
+			text += Wrapped("# " + std::string(option.setting) + "ACTION = " + option.value, "#" + std::string(25, ' ') + "# ", OptionHelp(option));
 			for (int c = 0; c < kControls; c++) {
 				const Control control = static_cast<Control>(c);
 				text += "# " + std::string(option.setting) + VID_ControlName(control) + " = " +
@@ -237,7 +232,7 @@ std::string NewSettingsText() {
 		const std::string sense = option.form == Form::kFlag && !option.optionMeans ? "false: " : "";
 		std::string head = "# " + std::string(option.setting) + " = " + value;
 		if (head.size() < 26) head += std::string(26 - head.size(), ' ') + "# ";
-		text += Wrapped(head, "#" + std::string(25, ' ') + "# ", sense + option.help + Bounds(option, false));
+		text += Wrapped(head, "#" + std::string(25, ' ') + "# ", sense + OptionHelp(option) + OptionBounds(option, false));
 	}
 	return text;
 }

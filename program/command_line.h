@@ -45,9 +45,10 @@ struct CommandLine {
 };
 
 // Reads the options (without the program name). On a bad option returns
-// false with a message that names it; so too when two options name one file
-// (--script, --record, --frame-digests, each --shot), which only one job
-// may have.
+// false with a message that names it; so too when two of the files the run
+// uses by name are one (the settings file, --script, --record,
+// --frame-digests, each --shot, --export, --flash-report), which only one
+// job may have.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error);
 
 // Loads the script named on the command line and settles the clock and the

@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "i_digest.h"
 #include "i_export_run.h"
+#include "i_file.h"
 #include "i_flash_run.h"
 #include "i_record.h"
 #include "i_shots.h"
@@ -54,6 +55,14 @@ std::vector<FrameSink> Sinks(const CommandLine& commandLine) {
 	return sinks;
 }
 
+// What the program was asked to print, or why it could not be: never a
+// line lost in silence.
+int PrintOut(const std::string& text, const char* what) {
+	if (I_PrintOut(text)) return kExitDone;
+	Say(std::string("cannot write ") + what + " to standard output: " + std::strerror(errno));
+	return kExitFailed;
+}
+
 // --link: the link on standard output, or why there is none.
 int PrintLink(const CommandLine& commandLine) {
 	std::string link, error;
@@ -61,17 +70,13 @@ int PrintLink(const CommandLine& commandLine) {
 		Say(error);
 		return kExitUsage;
 	}
-	link += '\n';
-	if (std::fputs(link.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-		Say(std::string("cannot write the link to standard output: ") + std::strerror(errno));
-		return kExitFailed;
-	}
-	return kExitDone;
+	return PrintOut(link + '\n', "the link");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+	I_IgnoreWriteSignals();
 	const std::vector<std::string> args(argv + 1, argv + argc);
 	CommandLine commandLine;
 	std::string error, warning;
@@ -79,14 +84,8 @@ int main(int argc, char** argv) {
 		Say(error + "\nTry 'braxomel --help'.");
 		return kExitUsage;
 	}
-	if (commandLine.help) {
-		std::fputs(UsageText().c_str(), stdout);
-		return kExitDone;
-	}
-	if (commandLine.version) {
-		std::printf("braxomel %s\n", BRAXOMEL_VERSION);
-		return kExitDone;
-	}
+	if (commandLine.help) return PrintOut(UsageText(), "the help");
+	if (commandLine.version) return PrintOut("braxomel " BRAXOMEL_VERSION "\n", "the version");
 	std::vector<std::string> warnings;
 	commandLine.knowsKey = VID_Window().knowsKey;
 	commandLine.machine.display = &VID_Window();

@@ -69,12 +69,19 @@ bool Set(Field* field, Value&& value) {
 	return true;
 }
 
-// The speeds --speed takes, as it names them: "1/4, 1/2, ... or max".
-std::string SpeedNames() {
+// "a, b or c": the count names that name(0) to name(count - 1) give.
+template <class Name>
+std::string OneOf(int count, Name name) {
 	std::string names;
-	for (int speed = 0; speed < kFastestSpeed; speed++) names += std::string(I_ViewerSpeedName(speed)) + ", ";
-	names.replace(names.size() - 2, 2, " or ");
-	return names + I_ViewerSpeedName(kFastestSpeed);
+	for (int i = 0; i < count; i++) names += std::string(i == 0 ? "" : i + 1 < count ? ", " : " or ") + name(i);
+	return names;
+}
+
+// The speeds --speed takes, as it names them: "1/4, 1/2, ... or max".
+std::string SpeedNames() { return OneOf(kViewerSpeeds, I_ViewerSpeedName); }
+
+std::string ControlNames() {
+	return OneOf(kControls, [](int control) { return VID_ControlName(static_cast<Control>(control)); });
 }
 
 // The watching's start, given.
@@ -192,7 +199,7 @@ const Option kOptions[] = {
     {.name = "--frame-digests",
      .form = Form::kPath,
      .value = "FILE",
-     .help = "write a digest of the picture at every frame to FILE",
+     .help = "write a digest of the picture at every frame to FILE, a line a frame, to compare runs",
      .take = [](V v, L line, W) { return Set(&line->digestPath, std::string(v.text)); }},
     {.name = "--seek",
      .form = Form::kNumber,
@@ -208,7 +215,8 @@ const Option kOptions[] = {
     {.name = "--speed",
      .form = Form::kText,
      .value = "X",
-     .help = "watching a --script in a window: its speed, 1/4, 1/2, 1, 2, 4, 8, 16 or max (as fast as it goes)",
+     .help = "watching a --script in a window: its speed (max is as fast as it goes), ",
+     .names = SpeedNames,
      .take = [](V v, L line, W why) {
 	     if (I_ViewerSpeedNamed(v.text, &Watching(line).speed)) return true;
 	     *why = I_Quoted(v.text) + " is not " + SpeedNames();
@@ -218,7 +226,8 @@ const Option kOptions[] = {
      .setting = kSettingCalm,
      .form = Form::kFlag,
      .byDefault = "false",
-     .help = "show the calm presentation: no flashing, the game unchanged (also in an export)",
+     .help = "show the calm presentation: its flashing under the safe limit at any rate, the game "
+             "unchanged (also in an export)",
      .take = [](V v, L line, W) {
 	     line->machine.calm = v.flag;
 	     line->calmChosen = true;
@@ -313,8 +322,8 @@ const Option kOptions[] = {
      .family = true,
      .form = Form::kText,
      .value = "NAME[, NAME...]",
-     .help = "the keys (by SDL's names) and pad buttons (pad:NAME) of a control: left, right, up, down, "
-             "turn, turn_back, settle, wobble, scroll, flash, enter, esc, pause, fullscreen, screenshot",
+     .help = "the keys (by SDL's names) and pad buttons (pad:NAME) of a control, ACTION being ",
+     .names = ControlNames,
      .take = [](V v, L line, W why) {
 	     return I_ReadBinding(&line->keys, v.rest, v.text, line->knowsKey, why);
      }},
@@ -342,6 +351,36 @@ const Option kOptions[] = {
 }  // namespace
 
 std::span<const Option> Options() { return kOptions; }
+
+std::string OptionHelp(const Option& option) { return option.help + (option.names ? option.names() : ""); }
+
+std::string OptionBounds(const Option& option, bool withDefault) {
+	std::string bounds;
+	if (option.form == Form::kNumber && option.high < 1000000)
+		bounds = std::to_string(option.low) + " to " + std::to_string(option.high);
+	if (withDefault && option.byDefault)
+		bounds += (bounds.empty() ? "default " : ", default ") + std::string(option.byDefault);
+	return bounds.empty() ? "" : " (" + bounds + ")";
+}
+
+std::string OptionName(const Option& option) {
+	return option.letter ? std::string{'-', option.letter, ',', ' '} + option.name : option.name;
+}
+
+std::string OptionText(const Option& option) {
+	return OptionHelp(option) + OptionBounds(option, option.form != Form::kFlag);
+}
+
+std::string SettingName(const Option& option) { return std::string(option.setting) + (option.family ? "ACTION" : ""); }
+
+std::string SettingValue(const Option& option) { return option.form == Form::kFlag ? "true|false" : option.value; }
+
+std::string SettingText(const Option& option) {
+	const std::string words =
+	    !option.name ? OptionHelp(option)
+	                 : (option.form == Form::kFlag && !option.optionMeans ? "false is " : "as ") + std::string(option.name);
+	return words + OptionBounds(option, true);
+}
 
 bool ReadOptionValue(const Option& option, std::string_view text, Source source, OptionValue* value,
                      std::string* why) {

@@ -41,12 +41,31 @@ struct Option {
 	int64_t low = 0, high = 0;        // kNumber's range
 	bool optionMeans = true;          // kFlag: what the option alone says (false for --no-auto-pause)
 	const char* byDefault = nullptr;  // the default as the file writes it; null when none is shown
-	const char* help = nullptr;       // what it does, for --help and the settings file
+	const char* help = nullptr;       // what it does, for --help, the settings file and the manual page
+	// Names the help ends with, from the table that owns them (the viewer's
+	// speeds, the controls), so that the help never falls behind it.
+	std::string (*names)() = nullptr;
 	// Takes the value; false with why ("\"3x\" is not FRAME:FILE.png").
 	bool (*take)(const OptionValue& value, CommandLine* line, std::string* why) = nullptr;
 };
 
 std::span<const Option> Options();
+
+// What --help, a new settings file and the manual page say of an entry,
+// each in its own layout: its help with its names; the range and the
+// default its help ends with (" (1 to 1000, default 35)").
+std::string OptionHelp(const Option& option);
+std::string OptionBounds(const Option& option, bool withDefault);
+// An option as --help and the manual page list it: "-h, --help", and its
+// words with its range and default.
+std::string OptionName(const Option& option);
+std::string OptionText(const Option& option);
+// A setting as they list it: "key_ACTION", its value ("true|false", "N"),
+// and its words ("as --fps (1 to 1000, default 35)", where an option is its
+// other name).
+std::string SettingName(const Option& option);
+std::string SettingValue(const Option& option);
+std::string SettingText(const Option& option);
 
 // Reads text as option's form: the number within its range, the flag's true
 // or false (a setting's; an option alone means optionMeans). False with why,

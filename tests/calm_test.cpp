@@ -42,6 +42,19 @@ Picture IndexFlicker(int rows) {
 	};
 }
 
+// Both at once: the first `rows` rows switch between entries 3 and 4 every
+// frame, the rest shows entry 1, and every entry toggles between black and
+// white `flashes` times a second, 4 against the others.
+Picture FlickerOnAToggle(int fps, double flashes, int rows) {
+	return [=](int frame, std::vector<uint8_t>* pixels, DacEntry* palette) {
+		pixels->assign(kPixels, 1);
+		std::fill(pixels->begin(), pixels->begin() + rows * kScreenW, static_cast<uint8_t>(frame % 2 ? 3 : 4));
+		const bool on = static_cast<int>(frame * 2 * flashes / fps) % 2;
+		palette[1] = palette[3] = on ? kWhite : kBlack;
+		palette[4] = on ? kBlack : kWhite;
+	};
+}
+
 struct Shown {
 	FlashReport game, calm;
 	bool calmWasGame = true;  // the calm picture was the game's at every frame
@@ -88,6 +101,8 @@ std::vector<Flashing> FlashingPictures() {
 	    {"AThirdOfThePixelsFlickering", 35, IndexFlicker(kScreenH / 3)},
 	    {"AThirdOfThePixelsFlickeringAt1000", 1000, IndexFlicker(kScreenH / 3)},
 	    {"AllOfThem", 60, IndexFlicker(kScreenH)},
+	    {"AThirdFlickeringWhileTheTableFlashes", 35, FlickerOnAToggle(35, 10, kScreenH / 3)},
+	    {"AllFlickeringWhileTheTableFlashesAt120", 120, FlickerOnAToggle(120, 4, kScreenH)},
 	};
 }
 
@@ -153,6 +168,33 @@ TEST(Calm, ChangesTakeTheSameGameTimeAtEveryRate) {
 		ASSERT_EQ(light.size(), 10u) << fps;
 		for (size_t k = 0; k < 4; k++) EXPECT_NEAR(light[k], 0.2 * static_cast<double>(k + 1), 0.05) << fps << " fps";
 		EXPECT_EQ(light[4], 1) << fps << " fps";
+	}
+}
+
+// A flicker over a large part of the picture dims the whole of it, at its
+// third change, and the light is back some 0.7 s of game time after it
+// stops (a quarter of a second still, then 2 a second up from the dimming),
+// at every rate; the indices are the game's all along.
+TEST(Calm, DimsTheWholePictureWhileAWideFlickerLasts) {
+	const Picture flicker = IndexFlicker(kScreenH / 3);
+	for (const int fps : {35, 120, 1000}) {
+		I_CalmStart(fps);
+		std::vector<uint8_t> pixels;
+		DacEntry palette[256] = {};
+		int dimmedAt = -1, backAt = -1;
+		bool sameIndices = true;
+		for (int f = 0; f < 4 * fps; f++) {
+			flicker(std::min(f, 2 * fps), &pixels, palette);  // still from two seconds on
+			I_CalmFrame(pixels.data(), palette);
+			sameIndices = sameIndices && std::equal(pixels.begin(), pixels.end(), I_CalmPixels());
+			const bool dimmed = std::all_of(I_CalmPalette(), I_CalmPalette() + 256,
+			                                [](DacEntry c) { return I_RelativeLuminance(c) < 0.1; });
+			if (dimmed && dimmedAt < 0) dimmedAt = f;
+			if (f > 2 * fps && std::equal(palette, palette + 256, I_CalmPalette()) && backAt < 0) backAt = f;
+		}
+		EXPECT_TRUE(sameIndices) << fps << " fps";
+		EXPECT_EQ(dimmedAt, 3) << fps << " fps";
+		EXPECT_NEAR(static_cast<double>(backAt - 2 * fps) / fps, 0.7, 0.1) << fps << " fps";
 	}
 }
 

@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 
 #include "command_line.h"
 #include "i_port.h"
+#include "i_viewer.h"
 #include "options.h"
 #include "test_support.h"
 #include "vid_window.h"
@@ -95,6 +98,49 @@ TEST(CommandLineForms, OneFileForTwoJobsIsRefused) {
 		EXPECT_EQ(parsed.error.rfind(c.error, 0), 0u) << parsed.error;
 		EXPECT_NE(parsed.error.find(" are the same file; each needs a file of its own"), std::string::npos);
 	}
+}
+
+// A file not made yet is one file by every name it goes by: relative or
+// absolute, through "." or "..", and through a folder's link as the system
+// takes it. The settings file is one of the jobs.
+TEST(CommandLineForms, OneFileNotMadeYetByAnyNameIsRefused) {
+	const std::string dir = TempDir("one_file_any_name");
+	std::filesystem::create_directories(dir + "/work/sub");
+	std::filesystem::create_directories(dir + "/elsewhere/inner");
+	std::filesystem::create_directories(dir + "/home/braxomel");
+	std::filesystem::create_directory_symlink(dir + "/elsewhere/inner", dir + "/work/away");
+	std::ofstream(dir + "/work/keys.txt") << "end 5\n";
+	const std::filesystem::path before = std::filesystem::current_path();
+	std::filesystem::current_path(dir + "/work");
+	ScopedEnvironment environment{{"XDG_CONFIG_HOME"}};
+	ScopedEnvironment::Set("XDG_CONFIG_HOME", dir + "/home");
+	const std::string work = dir + "/work", own = dir + "/home/braxomel/braxomel.conf";
+	const struct {
+		std::vector<std::string> args;
+		std::string error;  // empty: accepted
+	} cases[] = {
+	    {{"--record", "out.txt", "--frame-digests", "./out.txt"}, "--record out.txt and --frame-digests ./out.txt"},
+	    {{"--record", "a", "--frame-digests", work + "/a"}, "--record a and --frame-digests " + work + "/a"},
+	    {{"--record", "a", "--frame-digests", "../work/a"}, "--record a and --frame-digests ../work/a"},
+	    {{"--record", "a", "--frame-digests", "sub/../a"}, "--record a and --frame-digests sub/../a"},
+	    {{"--shot", "1:a.png", "--shot", "2:./a.png"}, "--shot a.png and --shot ./a.png"},
+	    {{"--script", "keys.txt", "--export", "v.gif", "--flash-report", "./v.gif"}, "--export v.gif and --flash-report ./v.gif"},
+	    {{"--record", "none/a", "--frame-digests", "./none/a"}, "--record none/a and --frame-digests ./none/a"},
+	    {{"--config", "rc.txt", "--record", "rc.txt"}, "--config rc.txt and --record rc.txt"},
+	    {{"--config", "keys.txt", "--script", "./keys.txt"}, "--config keys.txt and --script ./keys.txt"},
+	    {{"--record", own}, "the settings file " + own + " and --record " + own},
+	    // The link's ".." is the folder above where it leads, not this one.
+	    {{"--record", "a", "--frame-digests", "away/../a"}, ""},
+	    {{"--record", "a", "--frame-digests", "sub/a", "--shot", "1:a.png"}, ""},
+	    {{"--no-config", "--record", own}, ""},
+	};
+	for (const auto& c : cases) {
+		const Parsed parsed = Parse(c.args);
+		EXPECT_EQ(parsed.ok, c.error.empty()) << c.args[1] << " " << c.args[3 % c.args.size()] << ": " << parsed.error;
+		if (c.error.empty()) continue;
+		EXPECT_EQ(parsed.error, c.error + " are the same file; each needs a file of its own");
+	}
+	std::filesystem::current_path(before);
 }
 
 class Precedence : public ::testing::Test {
@@ -195,6 +241,10 @@ TEST_F(Precedence, SettingsAreReadThroughTheTable) {
 	    {"fps = 60 70", "fps \"60 70\" is not a whole number"},
 	    {"fps = -5", "fps \"-5\" is not a whole number"},
 	    {"fps = 3.5", "fps \"3.5\" is not a whole number"},
+	    // What a warning quotes of the line reaches the terminal as printable
+	    // ASCII, whatever bytes the line holds.
+	    {"fps = 7\xC3\xA9", "fps \"7\\xC3\\xA9\" is not a whole number"},
+	    {"sc\xC2\x9B" "2Jale = 2", "unknown setting \"sc\\xC2\\x9B2Jale\""},
 	    {"fps = 0", "fps 0 is out of range (1 to 1000)"},
 	    {"fps = 1001", "fps 1001 is out of range (1 to 1000)"},
 	    {"scale = 0", "scale 0 is out of range (1 to 100)"},
@@ -264,6 +314,7 @@ TEST_F(Precedence, BindingsReadFromTheFile) {
 	} bad[] = {
 	    {"key_jump = J", "unknown setting \"key_jump\""},
 	    {"key_left = Jj", "key_left: unknown key \"Jj\""},
+	    {"key_left = J\xE2\x80\xA8", "key_left: unknown key \"J\\xE2\\x80\\xA8\""},
 	    {"key_left = pad:q", "key_left: unknown pad button \"pad:q\""},
 	    {"key_left = J,,K", "key_left needs names split by commas, not an empty one"},
 	    {"key_left =", "key_left needs a value"},
@@ -323,6 +374,23 @@ TEST_F(Precedence, HelpAndTheNewFileComeFromTheTable) {
 		end = help.find('\n', start);
 		EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
 	}
+	// The names the help lists are the viewer's own speeds and the controls'
+	// own names, every one of them, in the entries that take them.
+	const auto words = [&help](const std::string& head) {
+		std::istringstream lines(help.substr(help.find("\n  " + head) + 1));
+		std::set<std::string> found;
+		std::string line;
+		for (bool first = true; std::getline(lines, line) && (first || line.rfind(std::string(24, ' '), 0) == 0);
+		     first = false) {
+			std::istringstream in(line);
+			for (std::string word; in >> word;) found.insert(word.substr(0, word.find_last_not_of(",)") + 1));
+		}
+		return found;
+	};
+	const std::set<std::string> speeds = words("--speed"), controls = words("key_ACTION");
+	for (int speed = 0; speed < kViewerSpeeds; speed++) EXPECT_TRUE(speeds.count(I_ViewerSpeedName(speed))) << speed;
+	for (int control = 0; control < kControls; control++)
+		EXPECT_TRUE(controls.count(VID_ControlName(static_cast<Control>(control)))) << control;
 }
 
 // A bad line is said, with the file and the line, and the rest still counts.

@@ -276,6 +276,44 @@ TEST(Refusals, OneFileForTwoJobsIsRefusedBeforeAnythingRuns) {
 	EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"x.txt"});
 }
 
+// The settings file is one of the jobs: its write-back would rename a new
+// settings file over the recording.
+TEST(Refusals, TheSettingsFileIsOneOfTheJobs) {
+	const std::string dir = TempDir("one_file_settings");
+	const std::string settings = Write(dir + "/rc.txt", "fps = 70\n");
+	std::string err;
+	EXPECT_EQ(RunProgram({"--config", settings, "--record", dir + "/./rc.txt"}, &err), kExitUsage);
+	EXPECT_TRUE(Contains(err, "braxomel: --config " + settings + " and --record " + dir + "/./rc.txt are the same file"))
+	    << err;
+	EXPECT_EQ(ReadFileText(settings), "fps = 70\n");
+	EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"rc.txt"});
+}
+
+// What the program prints on standard output is written, or said to be
+// lost with the documented failure: a pipe whose reader has gone is no
+// death by SIGPIPE, and a full disk no silent success.
+TEST(OutputFailures, StandardOutputThatRefusesIsSaid) {
+	const std::string dir = TempDir("stdout_refuses");
+	const std::string recording = Write(dir + "/g.txt", "0 Enter\nend 200\n");
+	const struct {
+		std::vector<std::string> args;
+		std::string what;
+	} cases[] = {
+	    {{"--no-config", "--link", recording}, "the link"},
+	    {{"--help"}, "the help"},
+	    {{"--version"}, "the version"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		std::string err;
+		EXPECT_EQ(RunCommand(WithClosedPipeOut(ProgramCommand(c.args)), &err), kExitFailed);
+		EXPECT_EQ(err, "braxomel: cannot write " + c.what + " to standard output: Broken pipe\n");
+		EXPECT_EQ(WaitCommand(StartCommand(ProgramCommand(c.args), "/dev/full", dir + "/err")), kExitFailed);
+		EXPECT_EQ(ReadFileText(dir + "/err"),
+		          "braxomel: cannot write " + c.what + " to standard output: No space left on device\n");
+	}
+}
+
 // Without an end a headless run would compute forever; it stops an hour of
 // game time after its last key and says how to give it an end.
 TEST(HeadlessBound, AnHourAfterTheLastKeyTheRunStops) {

@@ -6,8 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 
+#include "i_calm.h"
+#include "i_flash.h"
+#include "i_flash_run.h"
+#include "light_measures.h"
+#include "main_sequence.h"
 #include "test_support.h"
 
 namespace {
@@ -49,6 +55,27 @@ Outputs Play(const std::string& script, std::optional<int> fps, bool calm, const
 	out.recording = ReadFileText(dir + "/rec.txt");
 	for (const int f : shots) out.shots.push_back(ReadFileText(dir + "/" + std::to_string(f) + ".png"));
 	return out;
+}
+
+// A calm run of a script in this process, at fps frames a second: the flash
+// report of what it showed. `look` sees each frame's game picture and, by
+// then, its calm one.
+using Look = std::function<void(const uint8_t* pixels, const DacEntry* palette)>;
+FlashReport PlayCalmHere(const std::string& script, int fps, Look look = {}) {
+	static const std::string report = TempDir("flash_here") + "/r.json";
+	static Look looking;
+	looking = std::move(look);
+	const FrameSink lookingSink{.frame = [](const ShownFrame& frame, std::string*) {
+		if (looking) looking(frame.pixels, frame.palette);
+		return true;
+	}};
+	MachineConfig config = ScriptedConfig(script);
+	config.fps = fps;
+	config.calm = true;
+	StartTestMachine(config, {I_FlashReportSink(report), lookingSink}, false);
+	EXPECT_EQ(RunUntilEnd([] { MainSequence(); }), 0) << fps << " frames a second";
+	looking = nullptr;
+	return I_FlashReport();
 }
 
 void ExpectTheSameGame(const Outputs& game, const Outputs& calm, const std::string& name) {
@@ -102,28 +129,59 @@ INSTANTIATE_TEST_SUITE_P(, FlashHostile,
                                            Hostile{"SizeSelectionHeld", "size_held.txt", 35}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// Every frame rate from 1 to 1000, a chunk of fifty to a test so that they
-// run side by side: the selection held, then F on every frame.
+// Every frame rate from 1 to 1000, played in this process, a hundred to a
+// test so that they run side by side: the selection held, then F on every
+// frame, to the script's end at frame 400.
 class FlashEveryRate : public ::testing::TestWithParam<int> {};
 
 TEST_P(FlashEveryRate, CalmIsNeverOverTheLimit) {
 	const std::string script = kTests + "/flash/sweep.txt";
-	for (int fps = GetParam(); fps < GetParam() + 50; fps += kRateStep) {
-		const std::string dir = TempDir("flash_rate");
-		std::string err, out;
-		ASSERT_EQ(RunProgram({"--headless", "--calm", "--script", script, "--fps", std::to_string(fps), "--flash-report",
-		                      dir + "/r.json"},
-		                     &err, &out),
-		          0)
-		    << fps << ": " << err;
-		const std::string report = ReadFileText(dir + "/r.json");
-		EXPECT_EQ(NumberAfter(report, "windows_over"), 0) << fps << " frames a second: " << report;
-		EXPECT_EQ(NumberAfter(report, "fps"), fps);
+	for (int fps = GetParam(); fps < GetParam() + 100; fps += kRateStep) {
+		const FlashReport report = PlayCalmHere(script, fps);
+		EXPECT_EQ(report.fps, fps);
+		EXPECT_EQ(report.frames, 400) << fps << " frames a second";
+		EXPECT_TRUE(report.over.empty()) << fps << " frames a second: " << I_FlashJson(report);
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(, FlashEveryRate, ::testing::Range(1, 1001, 50),
+INSTANTIATE_TEST_SUITE_P(, FlashEveryRate, ::testing::Range(1, 1001, 100),
                          [](const auto& param) { return "From" + std::to_string(param.param); });
+
+// A run in this process reports what the program's own run reports.
+TEST(FlashHere, ReportsAsTheProgramDoes) {
+	const std::string script = kTests + "/flash/sweep.txt";
+	for (const int fps : {1, 35, 1000}) {
+		const Outputs program = Play(script, fps, true);
+		ASSERT_EQ(program.status, 0) << program.error;
+		EXPECT_EQ(I_FlashJson(PlayCalmHere(script, fps)), program.report) << fps << " frames a second";
+	}
+}
+
+// Right held in the size selection at 35 frames a second, frame by frame:
+// the calm picture always shows one of the game's pictures of the last
+// quarter of a second, dimmed or not, with no region of another, and both
+// analysers find it within the limit, where they find the game's own
+// picture over it.
+TEST(CalmOnTheHeldArrow, ShowsNoStaleRegionAndStaysWithinTheLimit) {
+	light::Departures departures(35);
+	light::WindowedAnalyser game(35), calm(35);
+	int largest = 0;
+	int64_t frames = 0, at = 0;
+	const FlashReport report =
+	    PlayCalmHere(kTests + "/flash/size_held.txt", 35, [&](const uint8_t* pixels, const DacEntry* palette) {
+		    frames++;
+		    const int region = departures.Frame(pixels, I_CalmPixels(), I_CalmPalette());
+		    if (region > largest) largest = region, at = frames;
+		    game.Frame(pixels, palette);
+		    calm.Frame(I_CalmPixels(), I_CalmPalette());
+	    });
+	EXPECT_EQ(frames, 480);
+	EXPECT_EQ(largest, 0) << "a region of " << largest << " pixels departs at frame " << at;
+	EXPECT_TRUE(report.over.empty()) << I_FlashJson(report);
+	EXPECT_LE(report.worst.general, 1.5);
+	EXPECT_GT(game.Result().worst, 3) << "the second analyser finds the game's picture within the limit";
+	EXPECT_LE(calm.Result().worst, 1.5) << calm.Result().windowsOver << " windows over";
+}
 
 TEST(FlashReport, TheSummaryLineAndTheReportSayTheSame) {
 	const Outputs game = Play(kTests + "/flash/f_every_frame.txt", 1000, false);

@@ -1,8 +1,7 @@
-// Links that play: the codec (base64url, our own DEFLATE, zlib's inflate
-// with its limit), every kind of bad link with its message, and the program
-// playing a link and making one.
+// Links that play: the codec (base64url, our own DEFLATE both ways, with
+// the limit), every kind of bad link with its message, the same whatever is
+// wrong inside the data, and the program playing a link and making one.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,21 +28,6 @@ std::string Noise(size_t size) {
 	uint32_t state = 12345;
 	for (char& c : bytes) c = static_cast<char>((state = state * 1103515245 + 12345) >> 23);
 	return bytes;
-}
-
-// zlib at its best, for comparison.
-size_t ZlibSize(const std::string& text) {
-	z_stream stream{};
-	deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-	std::string out(deflateBound(&stream, text.size()), '\0');
-	stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-	stream.avail_in = static_cast<uInt>(text.size());
-	stream.next_out = reinterpret_cast<Bytef*>(out.data());
-	stream.avail_out = static_cast<uInt>(out.size());
-	deflate(&stream, Z_FINISH);
-	const size_t size = stream.total_out;
-	deflateEnd(&stream);
-	return size;
 }
 
 TEST(LinkCodec, Base64UrlIsRfc4648sWithoutPadding) {
@@ -89,7 +73,8 @@ TEST(LinkCodec, TheLongestGoldenGameIsAShortLink) {
 	const std::string text = ReadFileText(kGolden + "size4.txt");
 	const std::string link = I_MakeLink(kDefaultLinkBase, text);
 	EXPECT_LE(link.size(), 16384u);
-	EXPECT_LE(I_Deflate(text).size() * 100, ZlibSize(text) * 65) << "no better than zlib's own parse";
+	EXPECT_LE(I_Deflate(text, DeflateEffort::kSmallest).size() * 100, ZlibDeflate(text, 9).size() * 65)
+	    << "no better than zlib's own parse";
 }
 
 // Ten minutes at 35 frames a second, made of the longest golden game's
@@ -117,7 +102,8 @@ TEST(LinkCodec, TenMinutesOfPlay) {
 	RecordProperty("link_bytes", static_cast<int>(link.size()));
 	EXPECT_GT(keys, 15000u);
 	EXPECT_LE(link.size(), 32768u) << keys << " keys";
-	EXPECT_LE(I_Deflate(text).size() * 100, ZlibSize(text) * 55) << "no better than zlib's own parse";
+	EXPECT_LE(I_Deflate(text, DeflateEffort::kSmallest).size() * 100, ZlibDeflate(text, 9).size() * 55)
+	    << "no better than zlib's own parse";
 }
 
 TEST(LinkCodec, BadLinksSayWhatIsWrong) {
@@ -135,9 +121,11 @@ TEST(LinkCodec, BadLinksSayWhatIsWrong) {
 	    {"#r=Zm9v==", "\"=\" at character 5 after #r= is not base64url"},
 	    {"#r=Zm 9v", "\" \" at character 3 after #r= is not base64url"},
 	    {"#r=Zm9\xc3\xa9", "a byte 195 at character 4 after #r= is not base64url"},
-	    {"#r=" + I_Base64Url("\xff\xff"), "its recording is not DEFLATE data: invalid block type"},
-	    {"#r=" + I_Base64Url(I_Deflate("0 Enter\n") + "more"), "it goes on past the end of its recording's DEFLATE data"},
-	    {"#r=" + I_Base64Url(I_Deflate(past + "#")), "its recording inflates past 16 MiB"},
+	    {"#r=" + I_Base64Url("\xff\xff"), "its recording is not DEFLATE data"},       // a block of the fourth type
+	    {"#r=" + I_Base64Url(std::string("\x01\x01\x00\x00\x00", 5)), "its recording is not DEFLATE data"},  // a stored length's check
+	    {"#r=" + I_Base64Url("\x03\x02"), "its recording is not DEFLATE data"},        // a match before any byte
+	    {"#r=" + I_Base64Url(I_Deflate("0 Enter\n", DeflateEffort::kSmallest) + "more"), "it goes on past the end of its recording's DEFLATE data"},
+	    {"#r=" + I_Base64Url(I_Deflate(past + "#", DeflateEffort::kSmallest)), "its recording inflates past 16 MiB"},
 	};
 	for (const auto& c : cases) {
 		std::string text, why;
@@ -146,7 +134,7 @@ TEST(LinkCodec, BadLinksSayWhatIsWrong) {
 	}
 	// Exactly as much as a link may hold still plays.
 	std::string text, why;
-	EXPECT_TRUE(I_ReadLink("#r=" + I_Base64Url(I_Deflate(past)), &text, &why)) << why;
+	EXPECT_TRUE(I_ReadLink("#r=" + I_Base64Url(I_Deflate(past, DeflateEffort::kSmallest)), &text, &why)) << why;
 	EXPECT_EQ(text.size(), past.size());
 	// Wherever a link is cut, it says so.
 	const std::string small = I_MakeLink("", "clock 1\nfps 35\n0 Enter\nend 9\n");
@@ -158,11 +146,20 @@ TEST(LinkCodec, BadLinksSayWhatIsWrong) {
 
 TEST(LinkBase, HttpAddressesWithoutAFragment) {
 	std::string why;
-	for (const char* base : {"http://127.0.0.1:8035/", "https://example.org/games/braxomel/?fast=1", "https://x"})
+	// A scheme's case means nothing.
+	for (const char* base : {"http://127.0.0.1:8035/", "https://example.org/games/braxomel/?fast=1", "https://x",
+	                         "HTTP://x/", "Https://me@x:8035?a", "http://[::1]:8035/"})
 		EXPECT_TRUE(I_CheckLinkBase(base, &why)) << base << ": " << why;
 	const std::pair<const char*, const char*> refused[] = {
 	    {"example.org/", "\"example.org/\" is not an http:// or https:// address"},
 	    {"file:///home/me/braxomel/index.html", "is not an http:// or https:// address"},
+	    {"httpx://x/", "is not an http:// or https:// address"},
+	    // An address with no host opens nothing.
+	    {"http://", "\"http://\" names no host"},
+	    {"HTTPS:///x", "names no host"},
+	    {"http://?x", "names no host"},
+	    {"http://me@:80/", "names no host"},
+	    {"http://x:port/", "names no host (or a port that is not a number)"},
 	    {"https://x/#top", "has a fragment (#) of its own"},
 	    {"https://x/a page", "holds a blank"},
 	};

@@ -28,7 +28,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = amd64 ] || fail "Architecture is '$(field Architecture)'"
 [ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
 depends=$(field Depends)
-for lib in libsdl2 libpng libc6; do
+for lib in libsdl2 libavcodec libc6; do
 	grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib (shlibdeps?): $depends"
 done
 [ "$(field Description | wc -l)" -ge 3 ] || fail "Description has no long text"

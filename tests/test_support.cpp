@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <png.h>
+#include <zlib.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -232,6 +233,22 @@ bool ReadPng(const std::string& path, PngPicture* picture) {
 	png_destroy_read_struct(&png, &info, nullptr);
 	std::fclose(file);
 	return ok;
+}
+
+std::string ZlibDeflate(const std::string& text, int level, int strategy) {
+	z_stream stream{};
+	deflateInit2(&stream, level, Z_DEFLATED, -15, 9, strategy);
+	// A few bytes over the bound, which falls short for stored blocks at this
+	// memory level.
+	std::string out(deflateBound(&stream, text.size()) + 64, '\0');
+	stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+	stream.avail_in = static_cast<uInt>(text.size());
+	stream.next_out = reinterpret_cast<Bytef*>(out.data());
+	stream.avail_out = static_cast<uInt>(out.size());
+	deflate(&stream, Z_FINISH);
+	out.resize(stream.total_out);
+	deflateEnd(&stream);
+	return out;
 }
 
 std::string TempDir(const std::string& name) {

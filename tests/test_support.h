@@ -85,6 +85,10 @@ struct PngPicture {
 };
 bool ReadPng(const std::string& path, PngPicture* picture);
 
+// zlib's raw DEFLATE of the text at the level, with the strategy (zlib.h's
+// Z_DEFAULT_STRATEGY is 0), all its memory used: the yardstick for ours.
+std::string ZlibDeflate(const std::string& text, int level, int strategy = 0);
+
 // A file's whole contents; empty when it cannot be read.
 std::string ReadFileText(const std::string& path);
 

@@ -5,18 +5,24 @@
 //            what the drawing alone does, the palette standing still;
 //   palette  the game's palette over a fixed picture that shows each of the
 //            256 entries on 1/256 of it: what the palette alone does;
-//   calm     the calm presentation of the pictures, with how many of its
-//            pixels show another index than the game's.
+//   calm     the calm presentation of the pictures, with the stretches of
+//            frames where it was dimmed (every colour under a tenth of the
+//            light while the game's picture has one of over a fifth; a
+//            colour table that jumps up from black shows so too, while calm
+//            follows it, some 0.05 s).
 // For each it prints the worst window and the stretches of windows over the
 // limit. FRAME:PREFIX writes the game's and the calm picture at that frame to
-// PREFIX-game.png and PREFIX-calm.png.
-//   braxomel_flash_probe SCRIPT [FPS] [FRAME:PREFIX ...]
+// PREFIX-game.png and PREFIX-calm.png; FROM-TO:PREFIX those of every frame
+// from FROM to TO, to PREFIX-FRAME-game.png and PREFIX-FRAME-calm.png.
+//   braxomel_flash_probe SCRIPT [FPS] [FRAME:PREFIX | FROM-TO:PREFIX ...]
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "i_calm.h"
+#include "i_colour.h"
 #include "i_flash.h"
 #include "i_number.h"
 #include "i_png.h"
@@ -28,25 +34,32 @@ namespace {
 
 enum class Stream { kShown, kPixels, kPalette, kCalm };
 
-// The calm stream's pixels that differ from the game's: the most in a
-// frame, and pixel-frames in all.
-int64_t mostHeld = 0, mostHeldAt = 0, held = 0;
+// The calm stream's stretches of dimmed frames, first to last.
+std::vector<std::pair<int64_t, int64_t>> dimmed;
 
-struct Picture {
-	int64_t frame;
+struct Pictures {
+	int64_t from, to;
 	std::string prefix;
 };
-std::vector<Picture> pictures;
+std::vector<Pictures> pictures;
 int64_t frameNow = 0;
 
 void WritePictures(const uint8_t* pixels, const DacEntry* palette) {
-	for (const Picture& picture : pictures) {
-		if (picture.frame != frameNow) continue;
+	for (const Pictures& picture : pictures) {
+		if (frameNow < picture.from || frameNow > picture.to) continue;
+		const std::string prefix =
+		    picture.prefix + (picture.from == picture.to ? "" : "-" + std::to_string(frameNow));
 		std::string error;
-		if (!I_WritePng(picture.prefix + "-game.png", pixels, palette, PictureSize::k320x200, &error) ||
-		    !I_WritePng(picture.prefix + "-calm.png", I_CalmPixels(), I_CalmPalette(), PictureSize::k320x200, &error))
+		if (!I_WritePng(prefix + "-game.png", pixels, palette, PictureSize::k320x200, &error) ||
+		    !I_WritePng(prefix + "-calm.png", I_CalmPixels(), I_CalmPalette(), PictureSize::k320x200, &error))
 			std::fprintf(stderr, "braxomel_flash_probe: %s\n", error.c_str());
 	}
+}
+
+double Lightest(const DacEntry* palette) {
+	double most = 0;
+	for (int i = 0; i < 256; i++) most = std::max(most, I_RelativeLuminance(palette[i]));
+	return most;
 }
 
 // What the probe's sink feeds the analyser with, by the stream probed.
@@ -66,13 +79,9 @@ bool ProbeFrame(const ShownFrame& frame, std::string*) {
 	I_FlashFrame(I_CalmPixels(), I_CalmPalette());
 	frameNow++;
 	WritePictures(pixels, palette);
-	int64_t differ = 0;
-	for (int p = 0; p < kScreenW * kScreenH; p++) differ += I_CalmPixels()[p] != pixels[p];
-	if (differ > mostHeld) {
-		mostHeld = differ;
-		mostHeldAt = frameNow;
-	}
-	held += differ;
+	if (Lightest(I_CalmPalette()) >= 0.1 || Lightest(palette) <= 0.2) return true;
+	if (dimmed.empty() || dimmed.back().second != frameNow - 1) dimmed.push_back({frameNow, frameNow});
+	dimmed.back().second = frameNow;
 	return true;
 }
 
@@ -143,12 +152,15 @@ int main(int argc, char** argv) {
 	}
 	for (; next < argc; next++) {
 		const std::string text = argv[next];
-		int64_t frame = 0;
-		if (!I_ReadNumber(text.substr(0, text.find(':')), 1, kMaxFrame, &frame, &error)) {
+		const std::string frames = text.substr(0, text.find(':'));
+		const size_t dash = frames.find('-');
+		int64_t from = 0, to = 0;
+		if (!I_ReadNumber(frames.substr(0, dash), 1, kMaxFrame, &from, &error) ||
+		    !I_ReadNumber(dash == std::string::npos ? frames : frames.substr(dash + 1), from, kMaxFrame, &to, &error)) {
 			std::fprintf(stderr, "braxomel_flash_probe: %s: frame %s\n", argv[next], error.c_str());
 			return 2;
 		}
-		pictures.push_back({frame, text.substr(text.find(':') + 1)});
+		pictures.push_back({from, to, text.substr(text.find(':') + 1)});
 	}
 	std::printf("%s at %lld frames a second\n", argv[1], static_cast<long long>(fps));
 	Print("shown", Probe(script, static_cast<int>(fps), Stream::kShown));
@@ -156,8 +168,10 @@ int main(int argc, char** argv) {
 	Print("palette", Probe(script, static_cast<int>(fps), Stream::kPalette));
 	const FlashReport calm = Probe(script, static_cast<int>(fps), Stream::kCalm);
 	Print("calm", calm);
-	std::printf("         calm pixels held: at most %lld in a frame (frame %lld), %.1f a frame on average\n",
-	            static_cast<long long>(mostHeld), static_cast<long long>(mostHeldAt),
-	            static_cast<double>(held) / std::max<int64_t>(1, calm.frames));
+	std::printf("         calm dimmed:%s", dimmed.empty() ? " never" : "");
+	for (const auto& [first, last] : dimmed)
+		std::printf(" frames %lld to %lld (%.2f to %.2f s);", static_cast<long long>(first), static_cast<long long>(last),
+		            static_cast<double>(first) / fps, static_cast<double>(last) / fps);
+	std::printf("\n");
 	return 0;
 }

@@ -4,9 +4,11 @@
     python3 tools/serve_web.py build/web [--port 8035] [--bind 127.0.0.1]
 
 Each file goes out as it is, or as the brotli or gzip file the build made
-beside it when the browser takes that encoding. A file asked for by the
-build's version (name?v=...) never changes, and may be kept for good; the
-page itself, its worker and anything else are checked again at each visit.
+beside it, in the encoding the browser weighs highest (Accept-Encoding's
+q-values; q=0 refuses one). A file asked for by the build's own version
+(name?v=..., the version its page asks for its files by) never changes, and
+may be kept for good; one asked for by any other version gets today's file,
+checked again at each visit like the page itself, its worker and the rest.
 Python's standard library only.
 """
 
@@ -14,6 +16,7 @@ import argparse
 import email.utils
 import http.server
 import os
+import re
 import sys
 import urllib.parse
 
@@ -26,22 +29,59 @@ TYPES = {
     '.txt': 'text/plain; charset=utf-8',
     '.svg': 'image/svg+xml',
 }
-# The encodings the build makes, best first.
-ENCODINGS = [('br', '.br'), ('gzip', '.gz')]
+# The encodings the build makes, best first, and the file as it is.
+ENCODINGS = [('br', '.br'), ('gzip', '.gz'), ('identity', '')]
 KEEP_FOR_GOOD = 'public, max-age=31536000, immutable'
 CHECK_EACH_TIME = 'no-cache'
+# A weight as HTTP writes one: 0 to 1, three decimals at most.
+QVALUE = re.compile(r'(0(\.[0-9]{0,3})?|1(\.0{0,3})?)')
+VERSION = re.compile(rb'\?v=([0-9a-f]+)')
 
 
-def accepted(header):
-    """The encodings an Accept-Encoding header takes (q=0 refuses one)."""
-    taken = set()
+def weights(header):
+    """Each coding an Accept-Encoding header names, with its weight (1 when
+    it gives none); a weight that cannot be read is taken for a refusal."""
+    found = {}
     for part in header.split(','):
-        fields = part.strip().split(';')
-        name = fields[0].strip().lower()
-        refused = any(f.strip().replace(' ', '') in ('q=0', 'q=0.0', 'q=0.00', 'q=0.000') for f in fields[1:])
-        if name and not refused:
-            taken.add(name)
-    return taken
+        fields = [field.strip() for field in part.split(';')]
+        name = fields[0].lower()
+        if not name:
+            continue
+        found[name] = 1.0
+        for field in fields[1:]:
+            key, _, value = field.partition('=')
+            if key.strip().lower() == 'q':
+                value = value.strip()
+                found[name] = float(value) if QVALUE.fullmatch(value) else 0.0
+    return found
+
+
+def encoding_for(header, file):
+    """The encoding to send file in, and the file that holds it: the one
+    weighed highest of those the build made, the best first of equals. The
+    plain bytes rank below every coding the header names unless it weighs
+    them itself, and go out when nothing else may."""
+    found = weights(header)
+    best, best_weight = ('identity', ''), 0.0
+    for name, suffix in ENCODINGS:
+        if not os.path.isfile(file + suffix):
+            continue
+        default = found.get('*', 0.001 if name == 'identity' else 0.0)
+        weight = found.get(name, default)
+        if weight > best_weight:
+            best, best_weight = (name, suffix), weight
+    return best[0], file + best[1]
+
+
+def own_version(root):
+    """The build's own version: the one its page asks for its files by,
+    read at each request, so that a new build counts at once."""
+    try:
+        with open(os.path.join(root, 'index.html'), 'rb') as f:
+            found = VERSION.search(f.read())
+    except OSError:
+        return None
+    return found.group(1).decode() if found else None
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -85,15 +125,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.fail(404, 'not found')
             return
         kind = TYPES.get(os.path.splitext(file)[1], 'application/octet-stream')
-        sent, encoding = file, None
-        taken = accepted(self.headers.get('Accept-Encoding', ''))
-        for name, suffix in ENCODINGS:
-            if name in taken and os.path.isfile(file + suffix):
-                sent, encoding = file + suffix, name
-                break
+        # No header: the file as it is, as browsers that send none expect.
+        encoding, sent = encoding_for(self.headers.get('Accept-Encoding', 'identity'), file)
+        if encoding == 'identity':
+            encoding = None
         info = os.stat(sent)
         tag = '"%x-%x%s"' % (info.st_mtime_ns, info.st_size, '-' + encoding if encoding else '')
-        versioned = 'v' in urllib.parse.parse_qs(url.query)
+        # Only the build's own version names these bytes for good: an old
+        # version's address gets today's bytes, which must not be kept as its.
+        own = own_version(self.root)
+        versioned = own is not None and urllib.parse.parse_qs(url.query, keep_blank_values=True).get('v') == [own]
         self.send_response(304 if self.headers.get('If-None-Match') == tag else 200)
         self.send_header('Content-Type', kind)
         self.send_header('Cache-Control', KEEP_FOR_GOOD if versioned else CHECK_EACH_TIME)

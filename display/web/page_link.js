@@ -80,7 +80,7 @@ var BraxomelLink = (function() {
 			if (closing) throw bad('it is cut short');
 			var message = String(error && error.message || error);
 			if (/junk/i.test(message)) throw bad('it goes on past the end of its recording\'s DEFLATE data');
-			throw bad('its recording is not DEFLATE data: ' + message.replace(/^.*not valid: /, '').replace(/\.$/, ''));
+			throw bad('its recording is not DEFLATE data');
 		});
 	}
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -150,6 +151,15 @@ bool I_WriteAll(int fd, const void* bytes, size_t size) {
 		size -= static_cast<size_t>(n);
 	}
 	return true;
+}
+
+bool I_PrintOut(std::string_view text) {
+	const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+	// The stream would keep the error and refuse every later line unsaid.
+	const int reason = errno;
+	std::clearerr(stdout);
+	errno = reason;
+	return written;
 }
 
 bool I_FollowLinks(const std::string& path, std::string* target, std::string* why) {

@@ -11,6 +11,11 @@ std::string I_CannotWrite(const std::string& path, std::string_view why);
 // errno set when the file refuses.
 bool I_WriteAll(int fd, const void* data, size_t size);
 
+// Writes text to standard output and flushes it: false with errno set when
+// it refuses (a full disk, a pipe whose reader has gone), so that the
+// caller says what was lost.
+bool I_PrintOut(std::string_view text);
+
 // Where a chain of symbolic links at path ends; path itself when it is
 // none, and a link's own target when it leads nowhere yet. False with the
 // system's reason for a loop or a link that cannot be read.

@@ -186,7 +186,8 @@ void I_ParseSettings(const std::string& text, const std::string& path, const Set
 		std::string why;
 		if (SplitLine(line, &parts, &why) && (parts.key.empty() || take(parts.key, parts.value, &why))) return;
 		if (++bad <= kMaxWarnings && warnings)
-			warnings->push_back(path + ":" + std::to_string(number) + ": " + why);
+			// The reason quotes the line, which may hold any byte from 0x80 up.
+			warnings->push_back(path + ":" + std::to_string(number) + ": " + I_Printable(why));
 	});
 	const size_t hidden = bad > kMaxWarnings ? bad - kMaxWarnings : 0;
 	if (hidden > 0 && warnings)

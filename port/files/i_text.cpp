@@ -33,6 +33,21 @@ std::string I_Quoted(std::string_view text) {
 	return quoted;
 }
 
+std::string I_Printable(std::string_view text) {
+	std::string shown;
+	for (const char c : text) {
+		const auto byte = static_cast<unsigned char>(c);
+		if (byte >= 0x20 && byte < 0x7F) {
+			shown.push_back(c);
+			continue;
+		}
+		char escaped[8];
+		std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+		shown += escaped;
+	}
+	return shown;
+}
+
 std::string I_LineFault(std::string_view line, size_t maxLength, bool nonAscii) {
 	if (line.size() > maxLength) return "line is longer than " + std::to_string(maxLength) + " characters";
 	// The byte is formatted only once it is at fault: every line of a long

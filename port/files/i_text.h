@@ -16,6 +16,10 @@ std::string I_Lower(std::string_view text);
 
 // The text in double quotes, for messages.
 std::string I_Quoted(std::string_view text);
+// The text as a terminal may show it: each byte that is not printable
+// ASCII as \xNN, so that a message never carries a control sequence or a
+// broken character from a file.
+std::string I_Printable(std::string_view text);
 
 // The first fault in a line's bytes, or empty: longer than maxLength, a NUL
 // byte, a control character other than a tab, or (unless nonAscii) a byte

@@ -18,16 +18,29 @@
 // evenly and a move between two colours that are not saturated red never
 // passes through one.
 //
-// A calm pixel takes the game's index at once, unless it is busy (its own
-// changes made three transitions in the last second) while busy pixels cover
-// 15 % of the picture, and the change would make another: then it keeps its
-// index until one of those stops being so. A flicker on a small part of the
-// picture is shown as it is, one over a large part slows down.
+// The calm picture always has the game's indices, so it never shows a shape
+// the game's picture does not. Where a large part of it flickers, the whole
+// picture is dimmed instead, every colour shown at under a tenth of its
+// light, where no change of index makes a transition. A pixel is busy when
+// its own changes (of index) made three transitions in the last second while
+// shown undimmed; when busy pixels cover 15 % of the picture, the light falls
+// at once, so that the flicker's next change is already dim. It comes back
+// no sooner than a second after it fell, while the pixels whose own changes
+// made a transition in the last quarter of a second cover less than 15 %, at
+// 2 a second, the colour table's own pace and within its limit on
+// transitions; if busy pixels cover 15 % again meanwhile, it falls again. A
+// flicker on a small part of the picture is shown as it is.
 //
-// Why that holds: a pixel whose own changes make at most three transitions
-// in a second, under entries that make at most three, makes at most six,
-// three flashes; the pixels that make more cover under 15 % of the picture,
-// short of the quarter that a window needs.
+// Why that holds: in a second, a pixel's light moves with its colour and
+// with its own changes, and a frame moves it once. Its colour makes at most
+// three transitions. Its own changes make at most three while they are
+// shown: the third finds the pixel busy, and if busy pixels then cover 15 %
+// of the picture, the fall comes in the same frame, one move with the third
+// (and for a pixel that made fewer, the fall is at most one more); if they
+// cover less, the pixel is one of too few to count. While dimmed, nothing
+// makes a transition, and two falls are more than a second apart, so the
+// changes shown before one are out of the second when the light comes back.
+// So at most six transitions, three flashes.
 #include "i_calm.h"
 
 #include <algorithm>
@@ -49,6 +62,9 @@ constexpr int kBusyTransitions = 3;
 constexpr int kBusyArea = kPixels * 15 / 100;
 // A red at this share of R + G + B or more is lowered to it.
 constexpr double kRedShare = 0.79;
+// Dimmed, white shows at this light, so that any two colours are less than
+// a transition apart, with room for rounding.
+constexpr double kDimmed = 0.09;
 
 struct Linear {
 	double r, g, b;
@@ -80,21 +96,35 @@ struct RecentTransitions {
 
 int fps = 35;
 int64_t frame = 0;
+// Each entry as it would show undimmed: where it is in linear light, its
+// colour and that colour's light, which a pixel's own changes are measured
+// in. An entry that has come to the game's colour stays until that changes.
 Linear entryState[256];
-DacEntry calmPalette[256];
+DacEntry fullColour[256];
 LightLevel entryLight[256];
-LightRun entryRun[256];
-// An entry that has come to the game's colour stays until that changes.
 DacEntry gameColour[256];
 bool arrived[256];
+// Each entry as it is shown, dimmed or not: its light's run and the frames
+// of its last transitions, which its limit counts (a fall counts there too,
+// though it is never refused).
+DacEntry calmPalette[256];
+LightRun entryRun[256];
 RecentTransitions<kEntryTransitions> entryRecent[256];
+// How far the light is shown, 1 or down to kDimmed, and the frame it last
+// fell.
+double gain = 1;
+int64_t fellAt = 0;
 std::vector<uint8_t> calmPixels;
+// Each pixel's own changes: their light's run; the transitions they made
+// in the last second while shown undimmed, and in the last quarter of a
+// second at all (no more than a frame's one in each of its frames); the
+// pixels of each frame's transitions still in those; and how many pixels
+// are busy, and how many made a transition lately.
 std::vector<LightRun> pixelRun;
-// Each pixel's transitions in the last second, the frames' transitions (by
-// pixel) still in it, and how many pixels are busy.
-std::vector<uint16_t> pixelCount;
-std::vector<std::vector<int>> ring;
-int busy = 0;
+std::vector<uint16_t> pixelShown;
+std::vector<uint8_t> pixelLately;
+std::vector<std::vector<uint32_t>> shownRing, latelyRing;
+int busy = 0, changing = 0;
 
 Linear ToLinear(DacEntry c) { return {I_LinearLight(c.r), I_LinearLight(c.g), I_LinearLight(c.b)}; }
 
@@ -124,7 +154,10 @@ DacEntry Quantised(Linear c) {
 	return q;
 }
 
-// One calm entry a frame nearer the game's.
+// An entry at `state`, whose undimmed colour is `full`, as shown at a gain.
+DacEntry Shown(Linear state, DacEntry full, double at) { return at >= 1 ? full : Quantised(at * state); }
+
+// One calm entry a frame nearer the game's, as it would show undimmed.
 void StepEntry(int i, DacEntry game) {
 	const Linear from = entryState[i];
 	const Linear target = WithoutSaturatedRed(ToLinear(game));
@@ -137,46 +170,87 @@ void StepEntry(int i, DacEntry game) {
 	// Most steps of the rainbow arrive at once, at the game's own colour.
 	const bool asTheGame = share == 1 && !I_SaturatedRed(game);
 	DacEntry next = asTheGame ? game : Quantised(from + share * step);
-	if (entryRecent[i].Since(frame - fps + 1) >= kEntryTransitions && entryRun[i].WouldCount(I_LightLevel(next))) {
+	const auto counts = [&](double s, DacEntry full) {
+		return entryRun[i].WouldCount(I_LightLevel(Shown(from + s * step, full, gain)));
+	};
+	if (entryRecent[i].Since(frame - fps + 1) >= kEntryTransitions && counts(share, next)) {
 		// Light changes one way along the step, so the shares that count no
 		// transition come first: find where they end.
-		double counts = share, none = 0;
+		double counting = share, none = 0;
 		for (int k = 0; k < 16; k++) {
-			const double mid = (counts + none) / 2;
-			(entryRun[i].WouldCount(I_LightLevel(Quantised(from + mid * step))) ? counts : none) = mid;
+			const double mid = (counting + none) / 2;
+			(counts(mid, Quantised(from + mid * step)) ? counting : none) = mid;
 		}
 		share = none;
 		next = Quantised(from + share * step);
 	}
 	entryState[i] = share == 1 ? target : from + share * step;
 	arrived[i] = share == 1;
-	calmPalette[i] = next;
+	fullColour[i] = next;
 	entryLight[i] = I_LightLevel(next);
-	if (entryRun[i].Follow(entryLight[i])) entryRecent[i].Add(frame);
 }
 
-void CountPixel(int p, int by) {
-	const bool wasBusy = pixelCount[p] >= kBusyTransitions;
-	pixelCount[p] = static_cast<uint16_t>(pixelCount[p] + by);
-	busy += (pixelCount[p] >= kBusyTransitions) - wasBusy;
+// Whether an entry that has made its three transitions would make another
+// at this gain.
+bool AnyWouldCount(double at) {
+	for (int i = 0; i < 256; i++)
+		if (entryRecent[i].Since(frame - fps + 1) >= kEntryTransitions &&
+		    entryRun[i].WouldCount(I_LightLevel(Shown(entryState[i], fullColour[i], at))))
+			return true;
+	return false;
+}
+
+// The gain for this frame, from how much of the picture is busy.
+void FollowBusy() {
+	if (busy >= kBusyArea) {
+		if (gain > kDimmed) fellAt = frame;
+		gain = kDimmed;
+	} else if (gain < 1 && frame - fellAt >= fps && changing < kBusyArea) {
+		const double up = std::min(1.0, gain + kLightPerSecond / fps);
+		if (!AnyWouldCount(up)) gain = up;
+	}
+}
+
+// One of a pixel's own transitions at this frame, and the frames they leave
+// the last quarter of a second and the last second.
+void Transition(uint32_t p, bool undimmed) {
+	changing += pixelLately[p]++ == 0;
+	latelyRing[static_cast<size_t>(frame % static_cast<int64_t>(latelyRing.size()))].push_back(p);
+	if (!undimmed) return;
+	busy += ++pixelShown[p] == kBusyTransitions;
+	shownRing[static_cast<size_t>(frame % fps)].push_back(p);
+}
+
+void LeaveLately(std::vector<uint32_t>* events) {
+	for (const uint32_t p : *events) changing -= --pixelLately[p] == 0;
+	events->clear();
+}
+
+void LeaveShown(std::vector<uint32_t>* events) {
+	for (const uint32_t p : *events) busy -= pixelShown[p]-- == kBusyTransitions;
+	events->clear();
 }
 
 void Start(const uint8_t* pixels, const DacEntry* palette) {
 	for (int i = 0; i < 256; i++) {
 		entryState[i] = WithoutSaturatedRed(ToLinear(palette[i]));
-		calmPalette[i] = Quantised(entryState[i]);
+		fullColour[i] = calmPalette[i] = Quantised(entryState[i]);
 		entryLight[i] = I_LightLevel(calmPalette[i]);
 		entryRun[i].Start(entryLight[i]);
 		entryRecent[i] = {};
 		gameColour[i] = palette[i];
 		arrived[i] = true;
 	}
+	gain = 1;
+	fellAt = 0;
 	calmPixels.assign(pixels, pixels + kPixels);
 	pixelRun.resize(kPixels);
 	for (int p = 0; p < kPixels; p++) pixelRun[p].Start(entryLight[pixels[p]]);
-	pixelCount.assign(kPixels, 0);
-	ring.assign(static_cast<size_t>(fps), {});
-	busy = 0;
+	pixelShown.assign(kPixels, 0);
+	pixelLately.assign(kPixels, 0);
+	shownRing.assign(static_cast<size_t>(fps), {});
+	latelyRing.assign(static_cast<size_t>(std::max(1, fps / 4)), {});
+	busy = changing = 0;
 }
 
 }  // namespace
@@ -197,22 +271,25 @@ bool I_CalmFrame(const uint8_t* pixels, const DacEntry* palette) {
 		Start(pixels, palette);
 		return true;
 	}
-	bool changed = false;
+	bool stepped[256] = {};
 	for (int i = 0; i < 256; i++) {
 		if (arrived[i] && palette[i] == gameColour[i]) continue;
 		gameColour[i] = palette[i];
-		const DacEntry before = calmPalette[i];
 		StepEntry(i, palette[i]);
-		changed = changed || calmPalette[i] != before;
+		stepped[i] = true;
 	}
-	// The frame a second back leaves the last second.
-	std::vector<int>& events = ring[static_cast<size_t>(frame % fps)];
-	for (const int p : events) CountPixel(p, -1);
-	events.clear();
+	// The frame a quarter of a second back leaves the last quarter, the one a
+	// second back the last second.
+	LeaveLately(&latelyRing[static_cast<size_t>(frame % static_cast<int64_t>(latelyRing.size()))]);
+	LeaveShown(&shownRing[static_cast<size_t>(frame % fps)]);
+	// Changes count as shown unless the last frame was dimmed: at a fall, the
+	// frame's own changes count still.
+	const bool undimmed = gain > kDimmed;
 	// A pixel's light is followed at its own changes only: the light it has
-	// drifted to with the colour table, then the light it changes to. That
-	// tells the transitions its changes make; the colour table's are held to
-	// their own limit above.
+	// drifted to with the colour table, then the light it changes to, both
+	// undimmed. That tells the transitions its changes would make, dimmed
+	// or not; the colour table's are held to their own limit.
+	bool changed = false;
 	uint8_t* const calm = calmPixels.data();
 	LightRun* const runs = pixelRun.data();
 	for (int block = 0; block < kPixels; block += 8) {
@@ -221,19 +298,25 @@ bool I_CalmFrame(const uint8_t* pixels, const DacEntry* palette) {
 		std::memcpy(&mine, calm + block, 8);
 		std::memcpy(&theirs, pixels + block, 8);
 		if (mine == theirs) continue;
+		changed = true;
 		for (int p = block; p < block + 8; p++) {
 			const uint8_t game = pixels[p];
 			if (game == calm[p]) continue;
 			LightRun& run = runs[p];
 			run.Follow(entryLight[calm[p]]);
-			if (pixelCount[p] >= kBusyTransitions && busy >= kBusyArea && run.WouldCount(entryLight[game])) continue;
 			calm[p] = game;
-			changed = true;
-			if (run.Follow(entryLight[game])) {
-				CountPixel(p, 1);
-				events.push_back(p);
-			}
+			if (run.Follow(entryLight[game])) Transition(static_cast<uint32_t>(p), undimmed);
 		}
+	}
+	const double before = gain;
+	FollowBusy();
+	for (int i = 0; i < 256; i++) {
+		if (!stepped[i] && gain == before) continue;
+		const DacEntry shown = Shown(entryState[i], fullColour[i], gain);
+		if (shown == calmPalette[i]) continue;
+		calmPalette[i] = shown;
+		changed = true;
+		if (entryRun[i].Follow(I_LightLevel(shown))) entryRecent[i].Add(frame);
 	}
 	return changed;
 }

@@ -1,9 +1,10 @@
 // The calm presentation: a picture made from the game's own, frame by frame,
 // for the window, the page and whatever else shows the game, in which the
 // flash report finds no flashing: the colours change gently and at most a
-// flash and a half a second, and no flicker covers a large part of it. It
-// changes only what is shown: the game, its screen and its colour table are
-// never touched.
+// flash and a half a second, and while a large part of the picture flickers,
+// the whole of it is dimmed. Its shapes are always the game's picture of the
+// frame. It changes only what is shown: the game, its screen and its colour
+// table are never touched.
 //
 // It is still an indexed picture, 320 x 200 indices and 256 six-bit colours,
 // so whatever shows or saves the game's picture takes it unchanged. It

@@ -50,7 +50,6 @@ Place redPrimary;
 // at them is cheap.
 std::vector<uint8_t> lastIndex;
 DacEntry lastPalette[256];
-std::vector<uint32_t> due;  // the pixels a frame follows
 
 // The window: the events of its frames (a pixel, red or not), each pixel's
 // transitions in it, and how many pixels have each count.
@@ -138,17 +137,14 @@ void FollowPixel(uint32_t p, uint8_t i, const LightLevel* light, const bool* red
 // One frame of every pixel; the events of this frame go into the window.
 void FollowPixels(const uint8_t* pixels, const LightLevel* light, const bool* red, const Place* colour,
                   const bool* changed, std::vector<uint32_t>* events) {
-	// The pixels to follow are picked out first, without a branch: whether a
-	// pixel's entry changed is as good as random, and guessing it wrong for
-	// each of 64,000 pixels costs more than following them.
+	// Whether a pixel is to be followed goes by regions (the well, the
+	// picture around it, a black rectangle), so a branch guesses it well,
+	// better than a pass that picks the pixels out first.
 	const uint8_t* const last = lastIndex.data();
-	size_t count = 0;
 	for (uint32_t p = 0; p < static_cast<uint32_t>(kPixels); p++) {
 		const uint8_t i = pixels[p];
-		due[count] = p;
-		count += (i != last[p]) | changed[i];
+		if ((i != last[p]) | changed[i]) FollowPixel(p, i, light, red, colour, events);
 	}
-	for (size_t k = 0; k < count; k++) FollowPixel(due[k], pixels[due[k]], light, red, colour, events);
 }
 
 FlashWindow Window(int64_t from) {
@@ -187,7 +183,6 @@ void I_FlashStart(int framesPerSecond) {
 	frames = 0;
 	states.assign(kPixels, {});
 	lastIndex.assign(kPixels, 0);
-	due.assign(kPixels, 0);
 	redPrimary = ToPlace(I_Chromaticity({63, 0, 0}));
 	ring.assign(static_cast<size_t>(fps), {});
 	generalInWindow.assign(kPixels, 0);

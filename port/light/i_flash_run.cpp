@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "i_file.h"
@@ -41,9 +40,8 @@ bool End(const RunEnd&, std::string* error) {
 	const FlashReport report = I_FlashReport();
 	const std::string json = I_FlashJson(report);
 	if (!I_WriteFileAtomically(path, json.data(), json.size(), error)) return false;
-	if (std::printf("%s\n", I_FlashSummary(report).c_str()) >= 0 && std::fflush(stdout) == 0) return true;
+	if (I_PrintOut(I_FlashSummary(report) + "\n")) return true;
 	*error = "wrote " + path + ", but cannot write its summary to standard output: " + std::strerror(errno);
-	std::clearerr(stdout);
 	return false;
 }
 

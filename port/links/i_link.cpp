@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "i_deflate.h"
+#include "i_inflate.h"
 #include "i_text.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr std::array<int8_t, 256> kValues = ValuesOfLetters();
 bool I_IsLink(std::string_view text) { return text.find(kLinkMark) != std::string_view::npos; }
 
 std::string I_LinkFragment(std::string_view recording) {
-	return std::string(kLinkMark) + I_Base64Url(I_Deflate(recording));
+	return std::string(kLinkMark) + I_Base64Url(I_Deflate(recording, DeflateEffort::kSmallest));
 }
 
 std::string I_MakeLink(std::string_view base, std::string_view recording) {
@@ -39,12 +40,50 @@ bool I_ReadLink(std::string_view link, std::string* recording, std::string* why)
 		return false;
 	}
 	std::string deflated;
-	return I_FromBase64Url(text, &deflated, why) && I_InflateLink(deflated, kMaxLinkText, recording, why);
+	if (!I_FromBase64Url(text, &deflated, why)) return false;
+	switch (I_Inflate(deflated, kMaxLinkText, recording)) {
+	case Inflated::kWhole: return true;
+	case Inflated::kCutShort: *why = "it is cut short"; break;
+	case Inflated::kNotDeflate: *why = "its recording is not DEFLATE data"; break;
+	case Inflated::kGoesOn: *why = "it goes on past the end of its recording's DEFLATE data"; break;
+	case Inflated::kTooLarge: *why = "its recording inflates past " + std::to_string(kMaxLinkText >> 20) + " MiB"; break;
+	}
+	recording->clear();
+	return false;
 }
 
+namespace {
+
+// Where the scheme ends, just past "://", for http and https in any case
+// (a scheme's case means nothing); 0 for any other.
+size_t AfterScheme(std::string_view base) {
+	const size_t colon = base.find("://");
+	if (colon == std::string_view::npos) return 0;
+	const std::string scheme = I_Lower(base.substr(0, colon));
+	return scheme == "http" || scheme == "https" ? colon + 3 : 0;
+}
+
+// Whether an address's authority ("user@host:port") names a host, and a
+// port, if any, in digits: "http://" and "http://:80/" open nothing.
+bool NamesAHost(std::string_view authority) {
+	const size_t at = authority.rfind('@');
+	std::string_view host = at == std::string_view::npos ? authority : authority.substr(at + 1);
+	const size_t portAt = host.find(':', host.substr(0, 1) == "[" ? host.find(']') : 0);
+	const std::string_view port = portAt == std::string_view::npos ? "" : host.substr(portAt + 1);
+	host = host.substr(0, portAt);
+	return !host.empty() && host != "[]" && port.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
 bool I_CheckLinkBase(std::string_view base, std::string* why) {
-	if (base.substr(0, 7) != "http://" && base.substr(0, 8) != "https://") {
+	const size_t start = AfterScheme(base);
+	if (start == 0) {
 		*why = I_Quoted(base) + " is not an http:// or https:// address";
+		return false;
+	}
+	if (!NamesAHost(base.substr(start, base.find_first_of("/?#", start) - start))) {
+		*why = I_Quoted(base) + " names no host (or a port that is not a number)";
 		return false;
 	}
 	for (const char c : base) {

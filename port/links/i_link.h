@@ -25,21 +25,20 @@ std::string I_MakeLink(std::string_view base, std::string_view recording);
 // The fragment alone: "#r=" and the compressed recording.
 std::string I_LinkFragment(std::string_view recording);
 
-// The recording a link holds. False with why, in words that follow "bad
-// link: ": it is cut short, is not base64url, is not DEFLATE data, goes on
-// past the end of its data, or inflates past kMaxLinkText.
+// The recording a link holds, read the same way in both editions. False
+// with why, in words that follow "bad link: ", one message for each fault
+// whatever the data: it holds nothing after the mark, is cut short, is not
+// base64url (which letter, where), is not DEFLATE data, goes on past the
+// end of its data, or inflates past kMaxLinkText (found out there, not
+// after inflating the rest).
 bool I_ReadLink(std::string_view link, std::string* recording, std::string* why);
 
-// A page's address that links can start with: http or https, with no
-// fragment of its own and nothing a link could not carry (blanks, controls,
-// bytes past ASCII). False with why.
+// A page's address that links can start with: http or https (in any case)
+// and a host, with no fragment of its own and nothing a link could not
+// carry (blanks, controls, bytes past ASCII). False with why.
 bool I_CheckLinkBase(std::string_view base, std::string* why);
 
 std::string I_Base64Url(std::string_view bytes);
 // False with why when text holds anything but the 64 letters, or ends in
 // the middle of a byte (a link cut short).
 bool I_FromBase64Url(std::string_view text, std::string* bytes, std::string* why);
-
-// Inflates raw DEFLATE data up to limit bytes (zlib natively; the page
-// inflates its links itself). False with why, as I_ReadLink words it.
-bool I_InflateLink(std::string_view deflated, size_t limit, std::string* out, std::string* why);

@@ -12,9 +12,9 @@
 // block of 5 x 6, 1600 x 1200 in square pixels (its pHYs says 1 : 1).
 enum class PictureSize { k320x200, k1600x1200 };
 
-// The picture as a PNG; each 6-bit component v becomes (v << 2) | (v >> 4).
-bool I_EncodePng(const uint8_t* pixels, const DacEntry* palette, PictureSize size, std::vector<uint8_t>* out,
-                 std::string* error);
-// The same, written whole or not at all.
+// The picture as a PNG file's bytes, the same in both editions; each 6-bit
+// component v becomes (v << 2) | (v >> 4).
+std::vector<uint8_t> I_EncodePng(const uint8_t* pixels, const DacEntry* palette, PictureSize size);
+// The same, written whole or not at all; false with why.
 bool I_WritePng(const std::string& path, const uint8_t* pixels, const DacEntry* palette, PictureSize size,
                 std::string* error);

@@ -333,15 +333,20 @@ void EndSinks(ProgramEnd* end) {
 
 }  // namespace
 
+// A file past its size limit and a pipe whose reader has gone are errors
+// of the write, said and handled like a full disk, not deaths.
+void I_IgnoreWriteSignals() {
+	struct sigaction action {};
+	action.sa_handler = SIG_IGN;
+	sigemptyset(&action.sa_mask);
+	for (const int signal : {SIGPIPE, SIGXFSZ}) sigaction(signal, &action, nullptr);
+}
+
 void I_InstallSignalHandlers() {
 	struct sigaction action {};
 	action.sa_handler = OnStopSignal;
 	sigemptyset(&action.sa_mask);
 	for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-	// A file past its size limit and a pipe whose reader has gone are errors
-	// of the write, said and handled like a full disk, not deaths.
-	action.sa_handler = SIG_IGN;
-	for (const int signal : {SIGPIPE, SIGXFSZ}) sigaction(signal, &action, nullptr);
 }
 
 bool I_StartMachine(const MachineConfig& newConfig, std::vector<FrameSink> newSinks, std::string* error) {

@@ -58,9 +58,10 @@ struct ProgramEnd {
 bool I_StartMachine(const MachineConfig& config, std::vector<FrameSink> sinks, std::string* error);
 // A run that hands its frames to no sink.
 inline bool I_StartMachine(const MachineConfig& config, std::string* error) { return I_StartMachine(config, {}, error); }
-// SIGINT, SIGTERM and SIGHUP end the program at the next frame boundary;
 // SIGPIPE and SIGXFSZ are ignored, so the write that met them fails with
-// its reason (EPIPE, EFBIG).
+// its reason (EPIPE, EFBIG): from the program's first line of output on.
+void I_IgnoreWriteSignals();
+// SIGINT, SIGTERM and SIGHUP end the program at the next frame boundary.
 void I_InstallSignalHandlers();
 // Closes the display and what the sinks still hold open; safe to call twice.
 void I_StopMachine();

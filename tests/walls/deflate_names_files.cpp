@@ -1,0 +1,2 @@
+// DEFLATE knows nothing of the port, not even its files.
+#include "i_file.h"

@@ -27,15 +27,10 @@ namespace {
 
 std::string path;
 LineFile digests;
-bool begun = false;
 
-bool Open(std::string* error) {
-	begun = false;
-	return I_OpenLineFile(&digests, path, error);
-}
+bool Open(std::string* error) { return I_OpenLineFile(&digests, path, error); }
 
 bool Begin(const RunStart&, std::string* error) {
-	begun = true;
 	return I_EmptyLineFile(&digests, error);
 }
 
@@ -46,11 +41,7 @@ bool Frame(const ShownFrame& frame, std::string* error) {
 
 bool End(const RunEnd&, std::string* error) { return I_CloseLineFile(&digests, error); }
 
-void Close() {
-	std::string ignored;
-	if (begun) I_CloseLineFile(&digests, &ignored);
-	else I_DiscardLineFile(&digests);
-}
+void Close() { I_StopLineFile(&digests); }
 
 }  // namespace
 

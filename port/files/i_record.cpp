@@ -9,7 +9,6 @@ namespace {
 
 std::string path;
 LineFile file;
-bool begun = false;
 
 // The shortest decimal text that reads back as the same double.
 std::string ExactDecimal(double value) {
@@ -18,13 +17,9 @@ std::string ExactDecimal(double value) {
 	return std::string(text, result.ptr);
 }
 
-bool Open(std::string* error) {
-	begun = false;
-	return I_OpenLineFile(&file, path, error);
-}
+bool Open(std::string* error) { return I_OpenLineFile(&file, path, error); }
 
 bool Begin(const RunStart& run, std::string* error) {
-	begun = true;
 	return I_EmptyLineFile(&file, error) && I_WriteLine(&file, "clock " + ExactDecimal(run.clock), error) &&
 	       I_WriteLine(&file, "fps " + std::to_string(run.fps), error);
 }
@@ -37,11 +32,7 @@ bool End(const RunEnd& end, std::string* error) {
 	return I_WriteLine(&file, "end " + std::to_string(end.endFrame), error) && I_CloseLineFile(&file, error);
 }
 
-void Close() {
-	std::string ignored;
-	if (begun) I_CloseLineFile(&file, &ignored);
-	else I_DiscardLineFile(&file);
-}
+void Close() { I_StopLineFile(&file); }
 
 }  // namespace
 

@@ -287,6 +287,39 @@ void HandOn(int64_t frame) {
 	if (done) I_Terminate(kExitDone);
 }
 
+// The script's keys of this frame, for the next frame's work.
+void FeedScript(int64_t frame) {
+	std::string error;
+	if (config.script && !EnterScriptKeys(frame, &error)) I_Terminate(kExitFailed, error);
+}
+
+// The run ends at the boundary a signal or a closed window came before, at
+// the script's end, or at its frame limit.
+void EndWhenDue(int64_t frame) {
+	if (stopSignal) I_Terminate(kExitDone);
+	if (config.script && config.script->end && frame >= *config.script->end) I_Terminate(kExitDone);
+	if (frameLimit && frame >= *frameLimit) I_Terminate(kExitFrameLimit);
+	if (idleLimit && frame >= *idleLimit)
+		I_Terminate(kExitFrameLimit,
+		            "stopped at frame " + std::to_string(frame) +
+		                ": a headless run stops an hour of game time after its last key; give the "
+		                "script an 'end' line, or use --max-frames");
+}
+
+// A watched run that ended by itself stays on its last frame, paused, as a
+// video player does, where the display's picture would go with the
+// program. The game has ended: what it drew past the frame last shown is
+// never shown (unless a seek was under way, which shows where the run
+// ended). Going back starts the run again from there.
+void StayOnTheLastFrame() {
+	if (!I_ViewerTarget()) {
+		std::memcpy(I_Screen(), lastShownPixels.data(), lastShownPixels.size());
+		for (int i = 0; i < 256; i++) I_SetDac(i, lastShownPalette[i].r, lastShownPalette[i].g, lastShownPalette[i].b);
+	}
+	changeWaiting = true;
+	I_WatchTheEnd();
+}
+
 // Where a headless run with neither an end nor a frame limit stops.
 std::optional<int64_t> IdleLimit() {
 	if (!config.headless || config.maxFrames || (config.script && config.script->end)) return std::nullopt;
@@ -417,16 +450,8 @@ void I_FrameBoundary() {
 	I_SetFrameCount(frame);
 	ShowAndCollectKeys();
 	HandOn(frame);
-	std::string error;
-	if (config.script && !EnterScriptKeys(frame, &error)) I_Terminate(kExitFailed, error);
-	if (stopSignal) I_Terminate(kExitDone);
-	if (config.script && config.script->end && frame >= *config.script->end) I_Terminate(kExitDone);
-	if (frameLimit && frame >= *frameLimit) I_Terminate(kExitFrameLimit);
-	if (idleLimit && frame >= *idleLimit)
-		I_Terminate(kExitFrameLimit,
-		            "stopped at frame " + std::to_string(frame) +
-		                ": a headless run stops an hour of game time after its last key; give the "
-		                "script an 'end' line, or use --max-frames");
+	FeedScript(frame);
+	EndWhenDue(frame);
 	insideBoundary = false;
 }
 
@@ -440,19 +465,7 @@ void I_BusyTime(double seconds) {
 }
 
 void I_Terminate(int status, const std::string& message) {
-	// A watched run that ends by itself stays on its last frame, paused, as a
-	// video player does, where the display's picture would go with the
-	// program. The game has ended: what it drew past the frame last shown is
-	// never shown (unless a seek was under way, which shows where the run
-	// ended). Going back starts the run again from here.
-	if (status == kExitDone && !stopSignal && I_Viewing() && !display->keepsPicture) {
-		if (!I_ViewerTarget()) {
-			std::memcpy(I_Screen(), lastShownPixels.data(), lastShownPixels.size());
-			for (int i = 0; i < 256; i++) I_SetDac(i, lastShownPalette[i].r, lastShownPalette[i].g, lastShownPalette[i].b);
-		}
-		changeWaiting = true;
-		I_WatchTheEnd();
-	}
+	if (status == kExitDone && !stopSignal && I_Viewing() && !display->keepsPicture) StayOnTheLastFrame();
 	ProgramEnd end{status, message};
 	EndSinks(&end);
 	insideBoundary = false;

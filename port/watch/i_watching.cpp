@@ -110,8 +110,9 @@ void PassUnshown() {
 	constexpr auto kProgressAfter = std::chrono::milliseconds(300), kProgressEvery = std::chrono::milliseconds(100);
 	if (I_FrameCount() % 64 != 0) return;
 	const auto now = SteadyClock::now();
-	if (now - progressAt >= kProgressEvery && now - seekStartedAt >= kProgressAfter) {
-		progressAt = now;
+	if (now - progressAt < kProgressEvery) return;
+	progressAt = now;
+	if (now - seekStartedAt >= kProgressAfter) {
 		const int64_t target = *I_ViewerTarget();
 		const double done = static_cast<double>(I_FrameCount() - seekFrom) / static_cast<double>(target - seekFrom);
 		run.present(heldPixels.data(), heldPalette, I_ViewerBar(I_FrameCount(), now, std::clamp(done, 0.0, 1.0)));
@@ -127,6 +128,12 @@ void PassUnshown() {
 	screenshotWaiting = screenshotWaiting || events.screenshot;
 	events.screenshot = false;
 	run.pass(events);
+}
+
+// A seek was asked past the recording's last frame: it shows that one.
+void SayPastTheEnd(int64_t frame, int64_t last) {
+	std::fprintf(stderr, "braxomel: frame %lld is past the recording's last frame, %lld: watching from there\n",
+	             static_cast<long long>(frame), static_cast<long long>(last));
 }
 
 // The seek landed: what was asked on the way is done now.
@@ -153,9 +160,7 @@ void I_BeginWatching(const WatchedRun& lent, const std::optional<ViewerStart>& s
 	if (!start) return I_StopViewer();
 	I_StartViewer(*start, fps, endFrame);
 	const std::optional<int64_t> last = I_ViewerLastFrame();
-	if (start->frame && last && *start->frame > *last)
-		std::fprintf(stderr, "braxomel: frame %lld is past the recording's last frame, %lld: watching from there\n",
-		             static_cast<long long>(*start->frame), static_cast<long long>(*last));
+	if (start->frame && last && *start->frame > *last) SayPastTheEnd(*start->frame, *last);
 }
 
 WatchStep I_WatchFrame() {
@@ -182,9 +187,7 @@ void I_WatchTheEnd() {
 	if (!I_Viewing()) return;
 	// A seek under way never reached its frame: the picture the run left is
 	// its last.
-	if (const std::optional<int64_t> target = I_ViewerTarget())
-		std::fprintf(stderr, "braxomel: frame %lld is past the recording's last frame, %lld: watching from there\n",
-		             static_cast<long long>(*target), static_cast<long long>(I_FrameCount()));
+	if (const std::optional<int64_t> target = I_ViewerTarget()) SayPastTheEnd(*target, I_FrameCount());
 	screenshotWaiting = takeOverWaiting = false;
 	I_ViewerEnded(I_FrameCount());
 	I_WatchWhilePaused();

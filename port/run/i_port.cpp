@@ -37,15 +37,16 @@ void Note(const std::string& text) {
 
 bool IsLetter(KeyCode key, char lower) { return key.scan == 0 && (key.ch == lower || key.ch == lower - 'a' + 'A'); }
 
-// How the pause overlay says to go on: the keys that pause, by their
-// settings' names; a window without the focus goes on when it has it back.
+// How the pause overlay says to go on, a line: the keys that pause, by
+// their settings' names (none when only a pad's button does); a window
+// without the focus goes on when it has it back.
 std::string PlayOn() {
-	if (!pausedByHand) return "Click the picture to play on";
+	if (!pausedByHand) return "Click the picture to play on\n";
 	std::string keys;
 	for (const Binding& binding : config.bindings)
 		if (binding.control == Control::Pause && !VID_IsPadName(binding.name))
 			keys += (keys.empty() ? "" : " or ") + binding.name;
-	return keys.empty() ? "The pause button plays on" : keys + ": play on";
+	return keys.empty() ? "" : keys + ": play on\n";
 }
 
 // A line of user-dirs.dirs: XDG_PICTURES_DIR="$HOME/Pictures", a path that
@@ -159,7 +160,7 @@ bool I_PortPaused() { return pausedByHand || (config.autoPause && !focused); }
 PortView I_PortView(SteadyClock::time_point now, bool calm) {
 	PortView view;
 	view.paused = I_PortPaused();
-	if (view.paused) view.pauseHint = PlayOn() + "\nC: calm presentation " + (calm ? "off" : "on");
+	if (view.paused) view.pauseHint = PlayOn() + "C: calm presentation " + (calm ? "off" : "on");
 	if (now - noteAt < kNoteShown) view.note = note;
 	else if (asking) view.note = kCalmNote;
 	return view;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "i_keyboard.h"
-
 #include "i_png.h"
 #include "vid_backend.h"
 

@@ -1,5 +1,5 @@
 // What the browser edition's tests and tools share: a static server on the
-// loopback address, Debian's Chromium driven by puppeteer-core, the native
+// loopback address, Debian's Chromium and Firefox driven by puppeteer-core, the native
 // program, and the pictures' own formats (indexed PNG, the frame digest).
 import {execFile} from 'node:child_process';
 import {createReadStream, mkdtempSync, rmSync, statSync} from 'node:fs';
@@ -45,22 +45,31 @@ export function serve(roots) {
 		server.on('error', reject);
 		server.listen(0, '127.0.0.1', () => {
 			const {port} = server.address();
-			resolve({url: `http://127.0.0.1:${port}/`, close: () => new Promise(done => server.close(done))});
+			// Closed, it answers nothing more, on a connection kept open too.
+			const close = () => new Promise(done => {
+				server.close(done);
+				server.closeAllConnections();
+			});
+			resolve({url: `http://127.0.0.1:${port}/`, close});
 		});
 	});
 }
 
-// Debian's Chromium: BRAXOMEL_CHROMIUM, or chromium on PATH.
-export function chromiumPath() {
-	if (process.env.BRAXOMEL_CHROMIUM) return process.env.BRAXOMEL_CHROMIUM;
+// The first of the programs' names found on PATH.
+function programPath(names) {
 	for (const dir of (process.env.PATH || '').split(delimiter)) {
-		for (const name of ['chromium', 'chromium-browser']) {
+		for (const name of names) {
 			try {
 				if (statSync(join(dir, name)).isFile()) return join(dir, name);
 			} catch {}
 		}
 	}
-	throw new Error('no Chromium found: install Debian\'s chromium, or set BRAXOMEL_CHROMIUM');
+	throw new Error(`none of ${names.join(', ')} is on PATH: install Debian's ${names[0]}`);
+}
+
+// Debian's Chromium: BRAXOMEL_CHROMIUM, or chromium on PATH.
+export function chromiumPath() {
+	return process.env.BRAXOMEL_CHROMIUM || programPath(['chromium', 'chromium-browser']);
 }
 
 // A headless Chromium with a profile of its own, which goes with it.
@@ -83,6 +92,16 @@ export async function launchChromium() {
 		rmSync(profile, {recursive: true, force: true});
 	};
 	return browser;
+}
+
+// Debian's Firefox ESR: BRAXOMEL_FIREFOX, or firefox-esr on PATH; headless,
+// driven over WebDriver BiDi, with a profile puppeteer makes and removes. It
+// says it has a touch screen of five fingers, as a tablet with a keyboard
+// would, so that the page shows its touch keys and takes touches.
+export function launchFirefox({timeout}) {
+	return puppeteer.launch({browser: 'firefox', executablePath: process.env.BRAXOMEL_FIREFOX || programPath(['firefox-esr', 'firefox']),
+		headless: true, protocolTimeout: timeout,
+		extraPrefsFirefox: {'dom.w3c_touch_events.enabled': 1, 'dom.maxtouchpoints.testing.value': 5}});
 }
 
 // Lets the page save its downloads into dir.

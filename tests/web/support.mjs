@@ -100,7 +100,7 @@ export async function launchChromium() {
 // would, so that the page shows its touch keys and takes touches.
 export function launchFirefox({timeout}) {
 	return puppeteer.launch({browser: 'firefox', executablePath: process.env.BRAXOMEL_FIREFOX || programPath(['firefox-esr', 'firefox']),
-		headless: true, protocolTimeout: timeout,
+		headless: true, protocolTimeout: 2 * timeout,
 		extraPrefsFirefox: {'dom.w3c_touch_events.enabled': 1, 'dom.maxtouchpoints.testing.value': 5}});
 }
 

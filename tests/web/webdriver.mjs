@@ -5,6 +5,7 @@
 // browser is a GTK program: it gets an X server of its own (Xvfb), which
 // goes with it.
 import {spawn} from 'node:child_process';
+import {request as httpRequest} from 'node:http';
 import {createServer} from 'node:net';
 
 // An X server on a free display, which it names itself; resolves to
@@ -36,8 +37,6 @@ function freePort() {
 	});
 }
 
-export class WebDriverError extends Error {}
-
 // The WebDriver keys of the names puppeteer gives (KeyboardEvent.code or
 // .key); a single character is itself.
 const kKeys = {Enter: '\uE007', Escape: '\uE00C', Tab: '\uE004', Backspace: '\uE003', Space: ' ',
@@ -52,7 +51,8 @@ export function webDriverKey(name) {
 }
 
 // WebKitWebDriver with one session of WebKitGTK's browser; resolves to a
-// browser with newTab and close.
+// browser with newTab and close. timeout: the longest a wait in the page
+// may take.
 export async function launchWebKit({timeout}) {
 	const x = await startXvfb();
 	let driver;
@@ -62,13 +62,21 @@ export async function launchWebKit({timeout}) {
 		let ended = null;
 		driver.on('exit', code => { ended = code; });
 		const base = `http://127.0.0.1:${port}`;
-		const send = async (method, path, body) => {
-			const response = await fetch(base + path, {method, headers: {'Content-Type': 'application/json'},
-				body: body === undefined ? undefined : JSON.stringify(body)});
-			const json = await response.json();
-			if (!response.ok) throw new WebDriverError(`${method} ${path}: ${json.value?.error}: ${json.value?.message}`);
-			return json.value;
-		};
+		// (node:http: fetch gives up on an answer after five minutes, and a
+		// wait in the page may take that long on a loaded machine.)
+		const send = (method, path, body) => new Promise((resolve, reject) => {
+			const request = httpRequest(base + path, {method, headers: {'Content-Type': 'application/json'}}, response => {
+				const chunks = [];
+				response.on('data', chunk => chunks.push(chunk));
+				response.on('end', () => {
+					const value = JSON.parse(Buffer.concat(chunks).toString() || '{}').value;
+					if (response.statusCode === 200) resolve(value);
+					else reject(new Error(`${method} ${path}: ${value?.error}: ${value?.message}`));
+				});
+			});
+			request.on('error', reject);
+			request.end(body === undefined ? undefined : JSON.stringify(body));
+		});
 		// Ready once it answers.
 		for (;;) {
 			try {
@@ -83,7 +91,7 @@ export async function launchWebKit({timeout}) {
 			engine: 'webkit',
 			async newTab({viewport = {width: 1000, height: 760}} = {}) {
 				const session = await send('POST', '/session', {capabilities: {alwaysMatch: {
-					'webkitgtk:browserOptions': {args: ['--automation']}, timeouts: {script: timeout, pageLoad: timeout}}}});
+					'webkitgtk:browserOptions': {args: ['--automation']}, timeouts: {script: 2 * timeout, pageLoad: timeout}}}});
 				const tab = new WebDriverTab(send, `/session/${session.sessionId}`, session.capabilities);
 				await tab.setViewport(viewport);
 				return tab;
@@ -140,5 +148,11 @@ class WebDriverTab {
 		return this.send('POST', '/actions', {actions: [{type: 'pointer', id: kind, parameters: {pointerType: kind}, actions}]});
 	}
 	async screenshot() { return Buffer.from(await this.send('GET', '/screenshot'), 'base64'); }
-	close() { return this.send('DELETE', ''); }
+	// The page's uncaught errors, as its own handler said them (WebDriver
+	// has no way to hear them), go into errors as the tab closes.
+	async close() {
+		const said = await this.evaluate(() => (window.braxomel ? braxomel.messages : [])).catch(() => []);
+		this.errors.push(...said.filter(line => line.startsWith('braxomel: stopped: ')));
+		await this.send('DELETE', '');
+	}
 }

@@ -1,17 +1,18 @@
 // The page in each engine a phone's browser may be (Chromium, Firefox,
 // WebKit), against the native program, through engines.mjs alone: the
-// golden games frame by frame, a link, a seek back, the keys panel, the
-// games kept in IndexedDB, the worker's offline reload, and touch where the
-// engine's driver gives it. Every wait is on something the page produced.
+// golden games frame by frame, a screenshot of the picture, a link, a seek
+// back, the keys panel, the games kept in IndexedDB, the worker's offline
+// reload, and touch where the engine's driver gives it. Every wait is on
+// something the page produced.
 //   node engine_test.mjs WEB_DIR NATIVE_BRAXOMEL GOLDEN_DIR chromium|firefox|webkit
 import assert from 'node:assert/strict';
 import {readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {test} from 'node:test';
 
-import {click, kCannot, spot, tap, waitFor as waitIn} from './engines.mjs';
-import {pictureDigest, runNative, serve} from './support.mjs';
-import {assertSameDigests, browserSuite, keysOf, kLong} from './suite.mjs';
+import {click, kCannot, tap, waitFor as waitIn} from './engines.mjs';
+import {decodePng, pictureDigest, runNative, serve, widenPalette} from './support.mjs';
+import {assertSameDigests, browserSuite, cutScript, keysOf, kLong} from './suite.mjs';
 
 const suite = browserSuite(import.meta.url, {anyEngine: true});
 const {webDir, native, goldenDir, work, engine, closePage} = suite;
@@ -50,6 +51,30 @@ test('the golden games show the native picture at every frame', async () => {
 		assertSameDigests(want, await tab.evaluate(() => braxomel.digests()), `${name} in ${engine}`);
 		await closePage(tab);
 	}
+});
+
+test('a screenshot shows the native picture, each of its pixels a block of one colour', async () => {
+	const script = cutScript(suite, 'size4.txt', 1200);
+	const want = (await nativeDigests(join(work, script), 'shown')).trim().split('\n').pop();
+	const tab = await suite.open(`?script=${script}&fast=1`);
+	await waitForEnd(tab);
+	const shown = await tab.evaluate(() => {
+		const p = braxomel.shownPicture(), r = document.getElementById('screen').getBoundingClientRect();
+		return {pixels: Array.from(p.pixels), palette: Array.from(p.palette), box: {x: r.left, y: r.top, w: r.width, h: r.height}};
+	});
+	assert.equal(`1200 ${pictureDigest(shown.pixels, shown.palette)}`, want, 'the picture shown');
+	const screen = decodePng(await tab.screenshot()), colours = widenPalette(shown.palette), {box} = shown;
+	const wrong = [];
+	for (let y = 0; y < 200; y++) {
+		for (let x = 0; x < 320; x++) {
+			// The middle of the game's pixel on the screen.
+			const at = (Math.floor(box.y + (y + 0.5) * box.h / 200) * screen.width + Math.floor(box.x + (x + 0.5) * box.w / 320)) * screen.channels;
+			const index = shown.pixels[y * 320 + x] * 3;
+			if ([0, 1, 2].some(c => screen.pixels[at + c] !== colours[index + c])) wrong.push([x, y]);
+		}
+	}
+	assert.equal(wrong.length, 0, `${wrong.length} of the game's pixels show another colour, the first at ${wrong[0]}`);
+	await closePage(tab);
 });
 
 test('a link the program made plays to the native digests', async () => {

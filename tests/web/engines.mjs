@@ -32,7 +32,6 @@ class PuppeteerTab {
 	}
 	goto(url) { return this.page.goto(url); }
 	reload() { return this.page.reload(); }
-	url() { return this.page.url(); }
 	evaluate(fn, ...args) { return this.page.evaluate(fn, ...args); }
 	async press(...names) {
 		for (const name of names) {

@@ -130,10 +130,11 @@ export function pictureDigest(pixels, palette) {
 	return hash.toString(16).padStart(16, '0');
 }
 
-// An 8-bit indexed PNG: {width, height, pixels, palette (8-bit RGB), shape
-// (its pHYs: pixels a unit across and down, and the unit; null without)};
-// throws on anything else.
-export function decodeIndexedPng(bytes) {
+// An 8-bit PNG, indexed, RGB or RGBA (what the program and the browsers'
+// screenshots write): {width, height, channels, pixels (channels bytes a
+// pixel), palette (8-bit RGB, indexed only), shape (its pHYs: pixels a unit
+// across and down, and the unit; null without)}; throws on anything else.
+export function decodePng(bytes) {
 	const signature = [137, 80, 78, 71, 13, 10, 26, 10];
 	if (!signature.every((b, i) => bytes[i] === b)) throw new Error('not a PNG');
 	let at = 8, header = null, palette = null, shape = null;
@@ -142,24 +143,26 @@ export function decodeIndexedPng(bytes) {
 		const length = bytes.readUInt32BE(at);
 		const type = bytes.toString('latin1', at + 4, at + 8);
 		const body = bytes.subarray(at + 8, at + 8 + length);
-		if (type === 'IHDR') header = {width: body.readUInt32BE(0), height: body.readUInt32BE(4), depth: body[8], colour: body[9]};
+		if (type === 'IHDR') header = {width: body.readUInt32BE(0), height: body.readUInt32BE(4), depth: body[8], colour: body[9], interlace: body[12]};
 		else if (type === 'PLTE') palette = Uint8Array.from(body);
 		else if (type === 'pHYs') shape = {across: body.readUInt32BE(0), down: body.readUInt32BE(4), unit: body[8]};
 		else if (type === 'IDAT') data.push(body);
 		at += 12 + length;
 		if (type === 'IEND') break;
 	}
-	if (!header || header.depth !== 8 || header.colour !== 3 || !palette) throw new Error('not an 8-bit indexed PNG');
-	const {width, height} = header;
+	const channels = {3: 1, 2: 3, 6: 4}[header?.colour];
+	if (!header || header.depth !== 8 || !channels || header.interlace || (channels === 1 && !palette))
+		throw new Error('not an 8-bit indexed, RGB or RGBA PNG');
+	const {width, height} = header, row = width * channels;
 	const raw = inflateSync(Buffer.concat(data));
-	const pixels = new Uint8Array(width * height);
+	const pixels = new Uint8Array(row * height);
 	for (let y = 0; y < height; y++) {
-		const filter = raw[y * (width + 1)];
-		for (let x = 0; x < width; x++) {
-			const v = raw[y * (width + 1) + 1 + x];
-			const left = x > 0 ? pixels[y * width + x - 1] : 0;
-			const up = y > 0 ? pixels[(y - 1) * width + x] : 0;
-			const corner = x > 0 && y > 0 ? pixels[(y - 1) * width + x - 1] : 0;
+		const filter = raw[y * (row + 1)];
+		for (let x = 0; x < row; x++) {
+			const v = raw[y * (row + 1) + 1 + x];
+			const left = x >= channels ? pixels[y * row + x - channels] : 0;
+			const up = y > 0 ? pixels[(y - 1) * row + x] : 0;
+			const corner = x >= channels && y > 0 ? pixels[(y - 1) * row + x - channels] : 0;
 			let predicted = 0;
 			if (filter === 1) predicted = left;
 			else if (filter === 2) predicted = up;
@@ -168,10 +171,17 @@ export function decodeIndexedPng(bytes) {
 				const p = left + up - corner, pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - corner);
 				predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
 			} else if (filter !== 0) throw new Error(`row ${y}: unknown filter ${filter}`);
-			pixels[y * width + x] = (v + predicted) & 255;
+			pixels[y * row + x] = (v + predicted) & 255;
 		}
 	}
-	return {width, height, pixels, palette, shape};
+	return {width, height, channels, pixels, palette, shape};
+}
+
+// An 8-bit indexed PNG (the program's pictures), as decodePng gives it.
+export function decodeIndexedPng(bytes) {
+	const png = decodePng(bytes);
+	if (png.channels !== 1) throw new Error('not an 8-bit indexed PNG');
+	return png;
 }
 
 // The 6-bit colour table widened as the PNG palette holds it.

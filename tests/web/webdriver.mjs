@@ -123,7 +123,6 @@ class WebDriverTab {
 	}
 	goto(url) { return this.send('POST', '/url', {url}); }
 	reload() { return this.send('POST', '/refresh', {}); }
-	url() { return this.send('GET', '/url'); }
 	// fn's value in the page, its arguments passed as JSON; a promise is
 	// waited for.
 	evaluate(fn, ...args) {

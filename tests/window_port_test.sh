@@ -42,7 +42,8 @@ wait_title "$window" 'saved braxomel-'
 wait_title "$window" '^BRAXOMEL \(paused\)$'
 xdotool key F12
 pictures_are() { [ "$(ls "$work/f12" | wc -l)" -ge "$1" ]; }
-poll pictures_are 2 || fail "two F12 presses while paused did not save two pictures"
+poll pictures_are 2 && [ "$(ls "$work/f12" | wc -l)" -eq 2 ] ||
+	fail "two F12 presses while paused did not save two pictures"
 [ "$(last_shot)" = "$frozen" ] || fail "frames went on while paused ($frozen, then $(last_shot))"
 first=$(ls "$work"/f12/*.png | head -n1)
 second=$(ls "$work"/f12/*.png | tail -n1)
@@ -52,7 +53,8 @@ grep -q "^$first\$" "$work/paused.out" || fail "F12 did not print the path it sa
 # they have been (in the same look at the keyboard, or a later one), and
 # before the Pause.
 xdotool key x x x F12
-poll pictures_are 3 || fail "F12 after the keys typed while paused saved nothing"
+poll pictures_are 3 && [ "$(ls "$work/f12" | wc -l)" -eq 3 ] ||
+	fail "F12 after the keys typed while paused did not save one picture"
 xdotool key Pause
 wait_title "$window" '^BRAXOMEL$'
 wait_for "$work/s-$((frozen + 20)).png"

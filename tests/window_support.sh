@@ -18,17 +18,26 @@ fail() {
 start_x() { # WIDTHxHEIGHT NAME [bare]
 	local fd_file="$work/$2.display"
 	exec {x_fd}>"$fd_file"
-	Xvfb -displayfd "$x_fd" -screen 0 "$1x24" -nolisten tcp >"$work/$2.log" 2>&1 &
+	# -noreset: by default the server starts over whenever its last client
+	# leaves, and turns away whoever connects meanwhile; a look at it (as
+	# the wait for the window manager below) would be that last client.
+	Xvfb -displayfd "$x_fd" -screen 0 "$1x24" -nolisten tcp -noreset >"$work/$2.log" 2>&1 &
 	x_pid=$!
 	pids+=($x_pid)
 	poll test -s "$fd_file" || fail "Xvfb did not start: $(cat "$work/$2.log")"
 	x_display=":$(head -n1 "$fd_file")"
 	[ "${3:-}" = bare ] && return 0
 	DISPLAY=$x_display openbox >"$work/$2.openbox.log" 2>&1 &
-	pids+=($!)
-	poll wm_runs "$x_display" || fail "openbox did not start: $(cat "$work/$2.openbox.log")"
+	local wm=$!
+	pids+=($wm)
+	poll wm_runs "$x_display" "$wm" "$work/$2.openbox.log" || fail "openbox did not start on $x_display"
 }
-wm_runs() { DISPLAY=$1 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# Whether the window manager runs; the test fails at once if it ended.
+wm_runs() { # DISPLAY PID LOG
+	DISPLAY=$1 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+	kill -0 "$2" 2>/dev/null || fail "openbox ended on $1: $(cat "$3")"
+	return 1
+}
 
 # xdotool, bounded: a window manager that never does what was asked makes
 # the test fail with the command, not hang.

@@ -11,7 +11,10 @@ import {createServer} from 'node:net';
 // An X server on a free display, which it names itself; resolves to
 // {display, close}.
 async function startXvfb() {
-	const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+	// -noreset: by default the server starts over whenever its last client
+	// leaves (a tab's browser, between two tabs), and turns away whoever
+	// connects meanwhile.
+	const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'],
 		{stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
 	const number = await new Promise((resolve, reject) => {
 		let text = '', said = '';

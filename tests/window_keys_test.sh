@@ -45,9 +45,8 @@ hint_shows() { # WINDOW
 [ ! -e "$settings" ] || fail "the settings file is there before the first start"
 "$game" --shot "5:$work/first-5.png" --shot "1050:$work/first-1050.png" 2>"$work/first.err" &
 game_pid=$!
-window=$(game_window "$game_pid")
+window=$(game_window "$game_pid" "$work/first-5.png")
 timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
-wait_for "$work/first-5.png"
 note_shows "$window" || fail "the first start shows no note on the flashing"
 wait_for "$work/first-1050.png"
 ! grep -q '^calm = ' "$settings" 2>/dev/null || fail "the note's choice was made for the player: $(grep '^calm' "$settings")"
@@ -58,8 +57,7 @@ wait "$game_pid" || fail "the first start did not exit 0"
 
 "$game" --shot "5:$work/second-5.png" 2>"$work/second.err" &
 game_pid=$!
-window=$(game_window "$game_pid")
-wait_for "$work/second-5.png"
+window=$(game_window "$game_pid" "$work/second-5.png")
 ! note_shows "$window" || fail "the note on the flashing shows again after the choice"
 kill -TERM "$game_pid"
 wait "$game_pid" || fail "the second start did not exit 0"
@@ -70,9 +68,8 @@ wait "$game_pid" || fail "the second start did not exit 0"
 printf '# mine\n' >"$settings"
 "$game" --record "$work/other.txt" --shot "5:$work/other-5.png" 2>"$work/other.err" &
 game_pid=$!
-window=$(game_window "$game_pid")
+window=$(game_window "$game_pid" "$work/other-5.png")
 timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
-wait_for "$work/other-5.png"
 xdotool key q
 wait_grep '^[0-9]+ q$' "$work/other.txt" "another key did not reach the game"
 ! grep -q '^calm = ' "$settings" || fail "another key answered the note"
@@ -101,9 +98,8 @@ wait "$game_pid" || fail "the watched script did not exit 0"
 printf 'calm = false\nkey_left = J\nkey_rightx = K\n' >"$settings"
 "$game" --record "$work/bound.txt" --shot "101:$work/bound-101.png" 2>"$work/bound.err" &
 game_pid=$!
-window=$(game_window "$game_pid")
+window=$(game_window "$game_pid" "$work/bound-101.png") # the selection
 timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
-wait_for "$work/bound-101.png" # the selection
 xdotool key Return
 wait_grep '^[0-9]+ Enter$' "$work/bound.txt" "Return did not reach the game"
 xdotool key j j

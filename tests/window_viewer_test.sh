@@ -47,10 +47,10 @@ start_x 1280x1024 main
 export DISPLAY=$x_display
 mkdir "$work/f12"
 "$game" --no-config --script "$golden" --shot-dir "$work/f12" --record "$work/taken.txt" \
-	--frame-digests "$work/window-digests.txt" --shot "$taken:$work/taken-on.png" \
+	--frame-digests "$work/window-digests.txt" --shot "1:$work/shown.png" --shot "$taken:$work/taken-on.png" \
 	>"$work/viewer.out" 2>"$work/viewer.err" &
 game_pid=$!
-window=$(game_window "$game_pid")
+window=$(game_window "$game_pid" "$work/shown.png")
 timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 xdotool key space 5 F12

@@ -83,9 +83,10 @@ wait "$game_pid" || fail "the other-key start did not exit 0"
 # watched in the window, a headless run.
 printf '# mine\n' >"$settings"
 printf 'clock 1000\nend 20\n' >"$work/twenty.txt"
-"$game" --script "$work/twenty.txt" --frame-digests "$work/twenty.digests" 2>"$work/twenty.err" &
+"$game" --script "$work/twenty.txt" --frame-digests "$work/twenty.digests" --shot "1:$work/twenty-1.png" \
+	2>"$work/twenty.err" &
 game_pid=$!
-window=$(game_window "$game_pid")
+window=$(game_window "$game_pid" "$work/twenty-1.png")
 timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_grep '^20 ' "$work/twenty.digests" "the watched script never reached its end"
 xdotool key n c

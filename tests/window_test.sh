@@ -22,9 +22,10 @@ brightness() {
 # --- a script's end leaves the window on its last frame; SIGTERM, status 0
 printf 'clock 1000\nend 10\n' >"$work/end10.txt"
 mkdir "$work/end10"
-"$game" --script "$work/end10.txt" --frame-digests "$work/end10.txt.digests" --shot-dir "$work/end10" &
+"$game" --script "$work/end10.txt" --frame-digests "$work/end10.txt.digests" --shot-dir "$work/end10" \
+	--shot "1:$work/end10-1.png" &
 game_pid=$!
-window=$(game_window "$game_pid")
+window=$(game_window "$game_pid" "$work/end10-1.png")
 timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_grep '^10 ' "$work/end10.txt.digests" "the script never reached its end"
 xdotool key F12 # taken only by a program still running after its end

@@ -86,9 +86,9 @@ cmp -s "$work/window-digests.txt" "$work/replay-digests.txt" ||
 # frame, paused, until it is closed; the recording ends where the run did.
 mkdir "$work/f12-end"
 "$game" --no-config --script "$golden" --shot-dir "$work/f12-end" --record "$work/end.txt" \
-	>"$work/end.out" 2>"$work/end.err" &
+	--shot "1:$work/end-1.png" >"$work/end.out" 2>"$work/end.err" &
 game_pid=$!
-window=$(game_window "$game_pid")
+window=$(game_window "$game_pid" "$work/end-1.png")
 timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key End F12
 same "$(f12 1 "$work/f12-end")" "$work/h-last.png" "End (frame $last)"
@@ -103,9 +103,9 @@ wait "$game_pid" || fail "the session held at its end did not exit 0: $(cat "$wo
 # --- --seek past the end opens at the last frame, and says so --------------
 mkdir "$work/f12-past"
 "$game" --no-config --script "$golden" --seek $((end + 100)) --shot-dir "$work/f12-past" \
-	>"$work/past.out" 2>"$work/past.err" &
+	--shot "1:$work/past-1.png" >"$work/past.out" 2>"$work/past.err" &
 game_pid=$!
-window=$(game_window "$game_pid")
+window=$(game_window "$game_pid" "$work/past-1.png")
 timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_grep "^braxomel: frame $((end + 100)) is past the recording's last frame, $last: watching from there\$" \
 	"$work/past.err" "--seek past the end said nothing"

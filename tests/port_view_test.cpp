@@ -20,10 +20,20 @@ bool Inside(const OverlayRect& inner, const OverlayRect& outer) {
 	       inner.y + inner.h <= outer.y + outer.h;
 }
 
+// Set field by field: GCC's Release build takes a braced PortView's unnamed
+// temporaries for uninitialised strings.
+PortView View(bool paused, const std::string& note, const std::string& pauseHint) {
+	PortView view;
+	view.paused = paused;
+	view.note = note;
+	view.pauseHint = pauseHint;
+	return view;
+}
+
 TEST(OverlayShapes, NothingShowsOverAPlainView) { EXPECT_TRUE(I_OverlayShapes(PortView{}).empty()); }
 
 TEST(OverlayShapes, PauseDarkensTheWholePictureUnderItsText) {
-	const std::vector<OverlayShape> shapes = I_OverlayShapes(PortView{true, "", {}, {}, ""});
+	const std::vector<OverlayShape> shapes = I_OverlayShapes(View(true, "", ""));
 	ASSERT_EQ(shapes.size(), 1 + I_PausedText().size());
 	EXPECT_EQ(shapes[0], (OverlayShape{{0, 0, kScreenW, kScreenH}, 0, 0, 0, 255 - kPausedBrightness}));
 	for (size_t i = 1; i < shapes.size(); i++) EXPECT_EQ(shapes[i].rect, I_PausedText()[i - 1]);
@@ -43,7 +53,7 @@ TEST(OverlayShapes, ANoteStaysInItsBandAlongTheBottom) {
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.note);
-		const std::vector<OverlayShape> shapes = I_OverlayShapes(PortView{false, c.note, {}, {}, ""});
+		const std::vector<OverlayShape> shapes = I_OverlayShapes(View(false, c.note, ""));
 		ASSERT_GT(shapes.size(), 1u);
 		const OverlayRect band = shapes[0].rect;
 		EXPECT_EQ(band.y + band.h, kScreenH);
@@ -62,7 +72,7 @@ TEST(OverlayShapes, ANoteStaysInItsBandAlongTheBottom) {
 // Under "PAUSED", each line of how to go on, in the middle of the picture.
 TEST(OverlayShapes, ThePauseSaysHowToGoOnUnderItsText) {
 	const std::vector<OverlayShape> shapes =
-	    I_OverlayShapes(PortView{true, "", {}, {}, "Pause or P: play on\nC: calm presentation on"});
+	    I_OverlayShapes(View(true, "", "Pause or P: play on\nC: calm presentation on"));
 	const size_t hint = 1 + I_PausedText().size();
 	ASSERT_GT(shapes.size(), hint);
 	int pausedBottom = 0;

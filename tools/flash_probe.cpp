@@ -47,8 +47,8 @@ int64_t frameNow = 0;
 void WritePictures(const uint8_t* pixels, const DacEntry* palette) {
 	for (const Pictures& picture : pictures) {
 		if (frameNow < picture.from || frameNow > picture.to) continue;
-		const std::string prefix =
-		    picture.prefix + (picture.from == picture.to ? "" : "-" + std::to_string(frameNow));
+		std::string prefix = picture.prefix;
+		if (picture.from != picture.to) prefix += '-' + std::to_string(frameNow);
 		std::string error;
 		if (!I_WritePng(prefix + "-game.png", pixels, palette, PictureSize::k320x200, &error) ||
 		    !I_WritePng(prefix + "-calm.png", I_CalmPixels(), I_CalmPalette(), PictureSize::k320x200, &error))

@@ -22,6 +22,7 @@
 #include "options.h"
 #include "play_frame.h"
 #include "vid_web.h"
+#include "vid_window.h"
 
 namespace {
 

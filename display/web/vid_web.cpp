@@ -17,6 +17,7 @@
 #include "i_overlay.h"
 #include "vid_backend.h"
 #include "vid_scale.h"
+#include "vid_window.h"
 
 extern "C" {
 // vid_web.js
@@ -29,6 +30,7 @@ void web_watch(int on, double frame, double end, double going, int paused, int s
 void web_set_title(const char* title);
 void web_report_frame(double frame);
 void web_yield();
+void web_run_again(double frame, int paused, const char* speed);
 }
 
 namespace {
@@ -175,8 +177,14 @@ void SetTitle(const std::string& title) { web_set_title(title.c_str()); }
 // The keys a browser has, by the names the window gives them (SDL's).
 bool KnowsKey(const std::string& name) { return !VID_BrowserKeyNamed(name).empty(); }
 
-constexpr VideoBackend kPage{Open,        Close,     Present,  PollEvents,
-                             NeedsRedraw, WaitUntil, SetTitle, kCatchUp, KnowsKey};
+// A seek back: the page starts a fresh program at the frame, which takes
+// over this one's drawing and pictures (vid_web.js); this one ends.
+void StartAgain(int64_t frame, bool paused, const char* speed) {
+	web_run_again(static_cast<double>(frame), paused ? 1 : 0, speed);
+}
+
+constexpr VideoBackend kPage{Open,     Close,    Present,  PollEvents, NeedsRedraw, WaitUntil,
+                             SetTitle, kCatchUp, KnowsKey, true,       StartAgain};
 
 // ---- The page, unpaced (--headless) -------------------------------------
 
@@ -213,7 +221,7 @@ void NoWait(SteadyClock::time_point) {}
 void NoTitle(const std::string&) {}
 
 constexpr VideoBackend kHeadless{OpenHeadless, Close,   PresentHeadless, PollHeadless, NoRedraw,
-                                 NoWait,       NoTitle, SteadyClock::duration::zero(), KnowsKey};
+                                 NoWait,       NoTitle, SteadyClock::duration::zero(), KnowsKey, true, nullptr};
 
 }  // namespace
 

@@ -5,40 +5,48 @@
 namespace {
 
 ExportRequest request;
+bool done = false;
 
-}  // namespace
-
-bool I_StartRunExport(const ExportRequest& newRequest, int fps, std::optional<int64_t> lastFrame,
-                      std::string* error) {
-	request = newRequest;
+// An export runs headless, where no viewer goes back: it begins once.
+bool Begin(const RunStart& run, std::string* error) {
+	if (run.again) return true;
+	std::optional<int64_t> lastFrame = run.lastFrame;
 	if (request.to && (!lastFrame || *request.to < *lastFrame)) lastFrame = request.to;
 	std::optional<int64_t> frames;
 	if (lastFrame) frames = std::max<int64_t>(0, *lastFrame - request.from + 1);
-	return I_OpenExport({request.path, request.format, request.width, request.height, fps, frames, true}, error);
+	return I_OpenExport({request.path, request.format, request.width, request.height, run.fps, frames, true}, error);
 }
 
-bool I_ExportAtFrame(int64_t frame, const uint8_t* pixels, const DacEntry* palette, bool* done,
-                     std::string* error) {
-	*done = false;
-	if (!I_ExportOpen() || frame < request.from) return true;
-	if (!I_ExportFrame(pixels, palette, error)) return false;
-	*done = request.to && frame >= *request.to;
+bool Frame(const ShownFrame& frame, std::string* error) {
+	if (!I_ExportOpen() || frame.frame < request.from) return true;
+	if (!I_ExportFrame(frame.shownPixels, frame.shownPalette, error)) return false;
+	done = request.to && frame.frame >= *request.to;
 	return true;
 }
 
-bool I_EndRunExport(int status, bool stopped, int64_t frame, std::string* error) {
+bool Done() { return done; }
+
+bool End(const RunEnd& end, std::string* error) {
 	if (!I_ExportOpen()) return true;
 	const int64_t last = request.from + I_ExportedFrames() - 1;
 	std::string why;
-	if (stopped)
-		why = "stopped at frame " + std::to_string(frame) + "; nothing was written";
+	if (end.stopped)
+		why = "stopped at frame " + std::to_string(end.frames) + "; nothing was written";
 	else if (I_ExportedFrames() == 0)
 		why = "its first frame " + std::to_string(request.from) + " was never reached";
 	else if (request.to && last < *request.to)
 		why = "the run ended at frame " + std::to_string(last) + ", before frame " + std::to_string(*request.to);
-	if (why.empty() && (status == 0 || status == 3)) return I_FinishExport(error);
+	if (why.empty() && (end.status == 0 || end.status == 3)) return I_FinishExport(error);
 	I_AbandonExport();
 	if (why.empty()) return true;  // the run's failure has its own message
 	*error = "export " + request.path + ": " + why;
 	return false;
+}
+
+}  // namespace
+
+FrameSink I_ExportSink(const ExportRequest& asked) {
+	request = asked;
+	done = false;
+	return {.begin = Begin, .frame = Frame, .done = Done, .end = End, .close = I_AbandonExport};
 }

@@ -62,9 +62,15 @@ bool I_ViewerPaused();
 double I_ViewerPace();
 // The frame being gone to, unshown, while a seek is under way.
 std::optional<int64_t> I_ViewerTarget();
+// The last frame a seek may reach: the one before the recording's end line,
+// or the frame the run ended on once it has; unset when neither is known.
+std::optional<int64_t> I_ViewerLastFrame();
 void I_ViewerSeek(int64_t frame);
 // The seek reached its frame: it is shown, and the viewing goes on as it was.
 void I_ViewerArrived();
+// The run ended by itself, this frame shown last: the viewer stays there,
+// paused, and only a seek back (which starts the run again) does anything.
+void I_ViewerEnded(int64_t frame);
 // Where watching would start again at the same place, paused or not.
 ViewerStart I_ViewerResume(int64_t frame);
 

@@ -10,12 +10,11 @@ import {execFile, spawn} from 'node:child_process';
 import {cpSync, readFileSync, writeFileSync} from 'node:fs';
 import {createServer, get} from 'node:http';
 import {dirname, join} from 'node:path';
-import {test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 
 import {runNative, serve} from './support.mjs';
-import {browserSuite, kLong, keysOf, waitFor, waitForEnd, waitForFrame, waitFrames, waitFramesOrEnd} from './suite.mjs';
+import {browserSuite, kLong, keysOf, test, waitFor, waitForEnd, waitForFrame, waitFrames, waitFramesOrEnd} from './suite.mjs';
 
 const suite = browserSuite(import.meta.url);
 const {webDir, native, work, openPages, closePage} = suite;

@@ -6,11 +6,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev \
 	libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick openbox \
 	dpkg-dev file lintian appstream emscripten chromium librsvg2-bin brotli \
-	libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
+	libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg \
+	firefox-esr webkit2gtk-driver stress-ng
 SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: play test release-check deps bench fuzz install clean deb web play-web bench-web
+.PHONY: play test release-check deps bench fuzz install clean deb package web play-web bench-web
 
 play: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRAXOMEL_TESTS=OFF
@@ -77,8 +78,12 @@ bench: deps
 # The Debian package, braxomel_VERSION_ARCH.deb, built as Debian builds its
 # packages: Release, dpkg-buildflags' hardening, the program in /usr/games.
 # DEB_DIR is its build tree (the package test builds one of its own).
+# `make package` is the same without the set-up step (make deps), which the
+# package test leaves to the one who runs the tests.
 DEB_DIR ?= build/deb
 deb: deps
+	@$(MAKE) --no-print-directory package
+package:
 	rm -f $(DEB_DIR)/*.deb
 	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
 	cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=Release -DBRAXOMEL_TESTS=OFF \

@@ -75,21 +75,25 @@ Clip Play(const std::string& name, int64_t from, int64_t to) {
 	config.startClock = script.clock;
 	config.fps = script.fps.value_or(kDefaultFps);
 	config.maxFrames = to;
-	Clip clip;
+	static Clip clip;  // the sink's, as a sink's state is its room's
+	static int64_t first;
+	clip = Clip{};
 	clip.fps = config.fps;
-	if (!I_StartMachine(config, &error)) std::abort();
-	I_WatchFrames([&](const uint8_t* pixels, const DacEntry* palette) {
-		if (I_FrameCount() < from) return;
+	first = from;
+	FrameSink keep;
+	keep.frame = [](const ShownFrame& frame, std::string*) {
+		if (frame.frame < first) return true;
 		Picture& p = clip.pictures.emplace_back();
-		p.pixels.assign(pixels, pixels + kScreenW * kScreenH);
-		std::memcpy(p.palette.data(), palette, sizeof p.palette);
-	});
+		p.pixels.assign(frame.shownPixels, frame.shownPixels + kScreenW * kScreenH);
+		std::memcpy(p.palette.data(), frame.shownPalette, sizeof p.palette);
+		return true;
+	};
+	if (!I_StartMachine(config, {keep}, &error)) std::abort();
 	ResetGameState();
 	try {
 		MainSequence();
 	} catch (const ProgramEnd&) {
 	}
-	I_WatchFrames(nullptr);
 	return clip;
 }
 

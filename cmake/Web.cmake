@@ -14,7 +14,16 @@
 # gives the program the page's link settings and files.
 
 set(BRAXOMEL_WEB_DIR ${CMAKE_BINARY_DIR}/web CACHE PATH "Where the page's files go")
+# The page's display (its C++ side is built with the display) and the page
+# around the program, its own application (page/).
 set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/display/web)
+set(PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/page)
+# The page's scripts, in the order they are put after the program's (in one
+# file, cmake/WebScripts.cmake): each defines what the ones after it use;
+# main.js starts the page.
+set(PAGE_SCRIPTS store.js program.js bar.js saves.js settings.js touch.js viewer.js link.js script.js keys_panel.js
+	kept.js note.js keyboard.js runs.js bench.js main.js)
+list(TRANSFORM PAGE_SCRIPTS PREPEND ${PAGE_DIR}/)
 
 # No exceptions: catching them would wrap nearly every call in a trip
 # through JavaScript, and Asyncify would then have to instrument every
@@ -29,9 +38,20 @@ add_link_options(-mbulk-memory)
 add_compile_options("SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/cmake/charconv_web.h")
 
 function(braxomel_page)
-	# The program, with the page's bench=1 measurement beside main.
-	target_sources(braxomel PRIVATE ${PROJECT_SOURCE_DIR}/bench/web/play_frame_web.cpp)
-	target_include_directories(braxomel PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+	# The page's scripts in one, as shipped (cmake/WebScripts.cmake).
+	set(PAGE_SCRIPT ${CMAKE_BINARY_DIR}/page.js)
+	add_custom_command(OUTPUT ${PAGE_SCRIPT}
+		COMMAND ${CMAKE_COMMAND} -DOUT=${PAGE_SCRIPT} "-DSCRIPTS=${PAGE_SCRIPTS}" -P ${PROJECT_SOURCE_DIR}/cmake/WebScripts.cmake
+		DEPENDS ${PAGE_SCRIPTS} ${PROJECT_SOURCE_DIR}/cmake/WebScripts.cmake
+		COMMENT "Putting the page's scripts together"
+		VERBATIM)
+	add_custom_target(braxomel_page_script DEPENDS ${PAGE_SCRIPT})
+	add_dependencies(braxomel braxomel_page_script)
+
+	# The program, with what the page calls in it beside main (its input,
+	# the keys panel's checks, the links, the bench=1 measurement).
+	target_sources(braxomel PRIVATE ${PROJECT_SOURCE_DIR}/program/page.cpp)
+	target_include_directories(braxomel PRIVATE ${PROJECT_SOURCE_DIR}/bench ${WEB_DIR})
 	set(WEB_LINK_OPTIONS
 		-sASYNCIFY
 		-sASYNCIFY_STACK_SIZE=65536
@@ -54,21 +74,17 @@ function(braxomel_page)
 		-sMAXIMUM_MEMORY=2147483648
 		-sTOTAL_STACK=1048576
 		-sENVIRONMENT=web
-		-sEXPORTED_FUNCTIONS=_main,_braxomel_bench_play_frame,_braxomel_web_compose,_braxomel_link_fragment,_braxomel_default_keys,_braxomel_check_keys,_malloc,_free,_web_fit,_web_scan_code,_web_pad_control,_braxomel_clip_settings
-		-sEXPORTED_RUNTIME_METHODS=ccall,FS
+		# The page's own calls are program/page.cpp's, each EMSCRIPTEN_KEEPALIVE.
+		-sEXPORTED_FUNCTIONS=_main,_malloc,_free
+		-sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString
 		--js-library=${WEB_DIR}/vid_web.js
 		--js-library=${PROJECT_SOURCE_DIR}/port/export/clip_web.js
-		--extern-post-js=${WEB_DIR}/page_store.js
-		--extern-post-js=${WEB_DIR}/page_touch.js
-		--extern-post-js=${WEB_DIR}/page_link.js
-		--extern-post-js=${WEB_DIR}/page_viewer.js
-		--extern-post-js=${WEB_DIR}/page_keys.js
-		--extern-post-js=${WEB_DIR}/page.js)
+		--extern-post-js=${PAGE_SCRIPT})
 	target_link_options(braxomel PRIVATE ${WEB_LINK_OPTIONS})
 	set_target_properties(braxomel PROPERTIES
 		SUFFIX ".js"
 		RUNTIME_OUTPUT_DIRECTORY ${BRAXOMEL_WEB_DIR}
-		LINK_DEPENDS "${WEB_DIR}/vid_web.js;${PROJECT_SOURCE_DIR}/port/export/clip_web.js;${WEB_DIR}/page.js;${WEB_DIR}/page_store.js;${WEB_DIR}/page_touch.js;${WEB_DIR}/page_link.js;${WEB_DIR}/page_viewer.js;${WEB_DIR}/page_keys.js;${WEB_DIR}/asyncify_remove.txt")
+		LINK_DEPENDS "${WEB_DIR}/vid_web.js;${PROJECT_SOURCE_DIR}/port/export/clip_web.js;${WEB_DIR}/asyncify_remove.txt;${PAGE_SCRIPT}")
 
 	# The icons the installed page shows, drawn from the desktop icon.
 	find_program(RSVG_CONVERT rsvg-convert REQUIRED)
@@ -87,8 +103,8 @@ function(braxomel_page)
 	# and the worker; then every text file compressed beside it.
 	set(WEB_STAMPED ${BRAXOMEL_WEB_DIR}/index.html ${BRAXOMEL_WEB_DIR}/sw.js ${BRAXOMEL_WEB_DIR}/manifest.webmanifest)
 	add_custom_command(OUTPUT ${WEB_STAMPED}
-		COMMAND ${CMAKE_COMMAND} -DSOURCE=${WEB_DIR} -DOUT=${BRAXOMEL_WEB_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/WebStamp.cmake
-		DEPENDS braxomel ${WEB_ICONS} ${WEB_DIR}/index.html ${WEB_DIR}/sw.js ${WEB_DIR}/manifest.webmanifest
+		COMMAND ${CMAKE_COMMAND} -DSOURCE=${PAGE_DIR} -DOUT=${BRAXOMEL_WEB_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/WebStamp.cmake
+		DEPENDS braxomel ${WEB_ICONS} ${PAGE_DIR}/index.html ${PAGE_DIR}/sw.js ${PAGE_DIR}/manifest.webmanifest
 			${PROJECT_SOURCE_DIR}/cmake/WebStamp.cmake
 		COMMENT "Stamping the page's version and compressing its files"
 		VERBATIM)

@@ -1,5 +1,5 @@
 # The page's version and its compressed files (cmake -P):
-#   cmake -DSOURCE=display/web -DOUT=build/web -P cmake/WebStamp.cmake
+#   cmake -DSOURCE=page -DOUT=build/web -P cmake/WebStamp.cmake
 # The version is named by what the page holds: the program, its icons and
 # the sources of index.html, the manifest and the worker. Those three get it
 # in place of @VERSION@: the page asks for its files by it, the worker names

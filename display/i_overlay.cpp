@@ -26,19 +26,29 @@ void AddText(const std::string& text, int left, int top, int scale, std::vector<
 	}
 }
 
-// The note in lines that fit the picture's width.
-std::vector<std::string> NoteLines(const std::string& note) {
+}  // namespace
+
+std::vector<std::string> I_NoteLines(const std::string& note) {
 	std::vector<std::string> lines;
 	size_t at = 0;
 	while (at < note.size() && static_cast<int>(lines.size()) < kNoteLines) {
-		lines.push_back(note.substr(at, kNoteColumns));
-		at += kNoteColumns;
+		size_t end = at + kNoteColumns;
+		if (end < note.size()) {
+			// Between words, unless one word fills the line alone.
+			const size_t space = note.rfind(' ', end);
+			if (space != std::string::npos && space > at) end = space;
+		}
+		lines.push_back(note.substr(at, std::min(end, note.size()) - at));
+		at = std::min(end, note.size());
+		while (at < note.size() && note[at] == ' ') at++;
 	}
-	if (at < note.size()) lines.back().replace(kNoteColumns - 3, 3, "...");
+	if (at < note.size()) {
+		std::string& cut = lines.back();
+		cut.resize(std::min<size_t>(cut.size(), kNoteColumns - 3));
+		cut += "...";
+	}
 	return lines;
 }
-
-}  // namespace
 
 const std::vector<OverlayRect>& I_PausedText() {
 	static const std::vector<OverlayRect> rects = [] {
@@ -56,6 +66,16 @@ std::vector<OverlayShape> I_OverlayShapes(const PortView& view) {
 	if (view.paused) {
 		shapes.push_back({{0, 0, kScreenW, kScreenH}, 0, 0, 0, 255 - kPausedBrightness});
 		for (const OverlayRect& rect : I_PausedText()) shapes.push_back({rect, 255, 255, 255, 255});
+		// Under it, each line of the hint in the middle.
+		std::vector<OverlayRect> ink;
+		int top = (kScreenH + 8 * kPausedScale) / 2 + 12;
+		for (size_t at = 0; at < view.pauseHint.size(); top += 10) {
+			const size_t end = std::min(view.pauseHint.find('\n', at), view.pauseHint.size());
+			const std::string line = view.pauseHint.substr(at, std::min<size_t>(end - at, kScreenW / 8));
+			AddText(line, (kScreenW - 8 * static_cast<int>(line.size())) / 2, top, 1, &ink);
+			at = end + 1;
+		}
+		for (const OverlayRect& rect : ink) shapes.push_back({rect, 255, 255, 255, 255});
 	}
 	// The bar lies along the bottom, a note just above it.
 	int bottom = kScreenH;
@@ -74,7 +94,7 @@ std::vector<OverlayShape> I_OverlayShapes(const PortView& view) {
 	if (!view.note.empty()) {
 		// A dark band, so the note reads over any colour.
 		constexpr int kPad = 4;
-		const std::vector<std::string> lines = NoteLines(view.note);
+		const std::vector<std::string> lines = I_NoteLines(view.note);
 		const int height = static_cast<int>(lines.size()) * 10 + 2 * kPad - 2;
 		const int top = bottom - height;
 		shapes.push_back({{0, top, kScreenW, height}, 0, 0, 0, 192});

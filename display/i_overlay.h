@@ -1,6 +1,6 @@
 // What the port draws over the picture: while paused, the picture darkened
-// and "PAUSED" in the machine's own glyphs, large, in the middle; a note
-// along the bottom for a moment ("saved NAME"). Every display draws the same
+// and "PAUSED" in the machine's own glyphs, large, in the middle, how to go
+// on under it; a note along the bottom for a moment ("saved NAME"). Every display draws the same
 // shapes, so the window and the browser look the same; none of it reaches
 // the game's screen, so shots and screenshots never show it.
 #pragma once
@@ -33,9 +33,11 @@ constexpr int kPausedBrightness = 96;
 constexpr int kPausedScale = 3;
 const std::vector<OverlayRect>& I_PausedText();
 
-// A note is at most this many lines of this many characters; longer text
-// is cut with "...".
+// A note is at most this many lines of this many characters, broken
+// between words; longer text is cut with "...".
 constexpr int kNoteLines = 2, kNoteColumns = 38;
+// The lines of a note as they are drawn.
+std::vector<std::string> I_NoteLines(const std::string& note);
 
 // The shapes of the view, in the order they are drawn.
 std::vector<OverlayShape> I_OverlayShapes(const PortView& view);

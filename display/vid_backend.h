@@ -1,6 +1,8 @@
 // The display behind the stand-in PC: a window, a browser page, or nothing
-// at all (headless). Only i_system.cpp talks to it, through one table of
-// functions, so the machine's run is the same whatever shows it.
+// at all (headless), each one table of functions. The program chooses it
+// and hands it to the machine; the run loop (port/run) and the watching
+// (port/watch) talk to it through the table only, so the machine's run is
+// the same whatever shows it.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -51,6 +53,9 @@ struct PortView {
 		int speed = 0;       // the viewer's speed, from 0 (the slowest; i_viewer.h)
 		bool operator==(const Watch&) const = default;
 	} watch;
+	// While paused, under "PAUSED": how to go on, and the port's keys there;
+	// lines apart by '\n'.
+	std::string pauseHint;
 	bool operator==(const PortView&) const = default;
 };
 
@@ -60,13 +65,17 @@ struct VideoEvents {
 	std::vector<PadEvent> pads;    // gamepad changes, in order
 	bool quit = false;             // the window was closed
 	bool screenshot = false;       // F12
-	bool pause = false;            // the Pause key: the pause goes on or off
+	bool pause = false;            // the Pause key (the page's Play and Pause): the pause goes on or off
 	std::optional<bool> focused;   // the latest focus when it changed; minimised or hidden is unfocused
 	std::optional<bool> fullscreen;  // the player switched it, to this
 	std::optional<int> windowScale;  // the player sized the window: its size now, in multiples of the base shape
 	std::optional<std::string> lost;  // the display went away, and why
-	// While watching: go to this frame (the page's position slider).
+	// While watching, the page's controls: go to this frame (its position
+	// slider), play at this speed (from 0, the slowest), take the game over
+	// from the frame shown.
 	std::optional<int64_t> seek;
+	std::optional<int> speed;
+	bool takeOver = false;
 	// The player switched the calm presentation (the page's setting), to this.
 	std::optional<bool> calm;
 };
@@ -92,11 +101,21 @@ struct VideoBackend {
 	// ever skipped. Never less than one frame's period.
 	SteadyClock::duration catchUp;
 	// Whether the display has a key of that name, for the settings file's
-	// bindings; it may be asked before the display is open.
+	// bindings; it may be asked before the display is open. Null: a display
+	// with no keys of its own (headless), which takes any name.
 	bool (*knowsKey)(const std::string& name);
+	// The picture stays shown after the program ends (the page keeps it):
+	// a watched run that ends by itself ends there. Where it goes with the
+	// program (the window), the viewer stays on the run's last frame.
+	bool keepsPicture;
+	// Built without exceptions, a run cannot unwind to its start when the
+	// viewer goes back: the display starts a fresh program that plays the
+	// run unshown to the frame and goes on watching as this one did, paused
+	// or not, at the speed as --speed names it; this program then ends. Null
+	// where a run starts again in place (the window, headless).
+	void (*startAgain)(int64_t frame, bool paused, const char* speed);
 };
 
-// No display: frames take no real time.
+// No display: frames take no real time. The window (and the page) is
+// vid_window.h's.
 const VideoBackend& VID_Headless();
-// The window (or, in the browser, the page).
-const VideoBackend& VID_Window();

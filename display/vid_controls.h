@@ -53,12 +53,14 @@ enum class PadControl : uint8_t {
 	LeftShoulder, RightShoulder,
 	StickX, StickY,  // the left stick; value -32768 (left, up) .. 32767
 	Removed,         // the pad went away: whatever it held is let go
+	Touch,           // a key of the page's touch screen: a control itself, whatever the bindings say
 };
 
 struct PadEvent {
 	int32_t pad;  // the pad's own number while it is plugged in
 	PadControl control;
 	int16_t value;  // buttons: 1 pressed, 0 released; the stick: its position
+	Control touched = Control::Left;  // Touch: the control the key is
 };
 
 // The pad's buttons by their game-controller names: "a" (south), "b"

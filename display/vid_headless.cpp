@@ -12,11 +12,11 @@ bool NeedsRedraw() { return false; }
 void WaitUntil(SteadyClock::time_point) {}
 void SetTitle(const std::string&) {}
 
-// No keys of its own: the window's names are the settings file's.
-bool KnowsKey(const std::string& name) { return VID_Window().knowsKey(name); }
-
-constexpr VideoBackend kHeadless{Open,        Close,    Present,  PollEvents,
-                                 NeedsRedraw, WaitUntil, SetTitle, SteadyClock::duration::zero(), KnowsKey};
+// No keys of its own, so no names to judge the settings file's by: the
+// program asks the window (vid_window.h), whatever shows the run.
+constexpr VideoBackend kHeadless{Open,        Close,     Present, PollEvents, NeedsRedraw,
+                                 WaitUntil,   SetTitle,  SteadyClock::duration::zero(), nullptr, true,
+                                 nullptr};
 
 }  // namespace
 

@@ -38,11 +38,11 @@ void CheckTaken(const CommandLine& line) {
 	if (line.settingsFps) Fail("a settings file's rate from the command line");
 	if (line.configPath && line.noConfig) Fail("--config with --no-config");
 	CheckPath("--script", line.scriptPath);
-	CheckPath("--record", m.recordPath);
-	CheckPath("--frame-digests", m.digestPath);
+	CheckPath("--record", line.recordPath);
+	CheckPath("--frame-digests", line.digestPath);
 	CheckPath("--config", line.configPath);
 	CheckPath("--shot-dir", m.shotDir);
-	for (const ShotRequest& shot : m.shots) {
+	for (const ShotRequest& shot : line.shots) {
 		if (shot.frame < 1 || shot.frame > kMaxFrame) Fail("shot frame out of range", std::to_string(shot.frame));
 		if (shot.path.size() < 5 || shot.path.compare(shot.path.size() - 4, 4, ".png") != 0)
 			Fail("shot without a .png name", shot.path);
@@ -50,9 +50,9 @@ void CheckTaken(const CommandLine& line) {
 	// One file for one job: no two of them are even spelled alike, but for a
 	// device, which keeps nothing.
 	std::vector<std::string> files;
-	for (const auto& path : {line.scriptPath, m.recordPath, m.digestPath})
+	for (const auto& path : {line.scriptPath, line.recordPath, line.digestPath})
 		if (path) files.push_back(*path);
-	for (const ShotRequest& shot : m.shots) files.push_back(shot.path);
+	for (const ShotRequest& shot : line.shots) files.push_back(shot.path);
 	for (size_t i = 0; i < files.size(); i++)
 		for (size_t j = i + 1; j < files.size(); j++)
 			if (files[i] == files[j] && !IsDevice(files[i])) Fail("one file named twice", files[i]);

@@ -26,6 +26,9 @@ void StartProgram() {
 }
 
 void MainSequence() {
+	// The module-wide state as a program just started has it: all zero (a
+	// run begun again after the viewer went back starts here too).
+	ResetGameState();
 	StartProgram();
 	RunGame();
 	Terminate();

@@ -3,7 +3,6 @@
 // character 0 followed by its scan code.
 #pragma once
 #include <cstdint>
-#include <string_view>
 
 constexpr int kKeyQueueSize = 15;
 
@@ -27,6 +26,3 @@ constexpr uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79
                   Down = 80, PgDn = 81, Ins = 82, Del = 83, F1 = 59, F10 = 68;
 }
 
-// The scan code of an extended key by its name ("Up", "PgDn", "F7"), for a
-// display that names its keys in words (the page); 0 for no such key.
-uint8_t I_ScanCodeNamed(std::string_view name);

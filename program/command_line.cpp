@@ -68,11 +68,11 @@ std::vector<NamedFile> FilesNamed(const CommandLine& line) {
 	else if (const std::string own = I_SettingsPath(); !line.noConfig && !own.empty())
 		files.push_back({"the settings file", own});
 	if (line.scriptPath) files.push_back({"--script", *line.scriptPath});
-	if (line.machine.recordPath) files.push_back({"--record", *line.machine.recordPath});
-	if (line.machine.digestPath) files.push_back({"--frame-digests", *line.machine.digestPath});
-	for (const ShotRequest& shot : line.machine.shots) files.push_back({"--shot", shot.path});
-	if (line.machine.exportRequest) files.push_back({"--export", line.machine.exportRequest->path});
-	if (line.machine.flashReportPath) files.push_back({"--flash-report", *line.machine.flashReportPath});
+	if (line.recordPath) files.push_back({"--record", *line.recordPath});
+	if (line.digestPath) files.push_back({"--frame-digests", *line.digestPath});
+	for (const ShotRequest& shot : line.shots) files.push_back({"--shot", shot.path});
+	if (line.exportRequest) files.push_back({"--export", line.exportRequest->path});
+	if (line.flashReportPath) files.push_back({"--flash-report", *line.flashReportPath});
 	return files;
 }
 
@@ -155,8 +155,8 @@ std::string HelpLine(const std::string& name, const std::string& text) {
 // The export's options, once all are read: a known format, a size it can
 // take, a range that runs forward, and a script to play.
 bool SettleExport(CommandLine* out, std::string* error) {
-	if (!out->machine.exportRequest) return true;
-	ExportRequest& request = *out->machine.exportRequest;
+	if (!out->exportRequest) return true;
+	ExportRequest& request = *out->exportRequest;
 	std::string why;
 	if (request.path.empty()) *error = "--export-size, --export-quality, --from, --to and --last need --export";
 	else if (!I_ExportFormatOf(request.path, &request.format))

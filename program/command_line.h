@@ -7,13 +7,21 @@
 #include <vector>
 
 #include "i_bindings.h"
+#include "i_export.h"
 #include "i_link.h"
+#include "i_shots.h"
 #include "i_system.h"
 
 struct Option;
 
 struct CommandLine {
 	MachineConfig machine;
+	// What the run is to hand its frames to: the program makes their sinks.
+	std::optional<std::string> recordPath;
+	std::optional<std::string> digestPath;
+	std::vector<ShotRequest> shots;
+	std::optional<ExportRequest> exportRequest;
+	std::optional<std::string> flashReportPath;
 	// What the options said about the clock and the rate, before the
 	// script's own lines and the settings file are weighed against them.
 	std::optional<double> clock;

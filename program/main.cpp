@@ -7,21 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "i_file.h"
-#include "i_system.h"
 #include "command_line.h"
+#include "i_digest.h"
+#include "i_export_run.h"
+#include "i_file.h"
+#include "i_flash_run.h"
+#include "i_record.h"
+#include "i_shots.h"
+#include "i_system.h"
 #include "main_sequence.h"
-#include "rules/game_state.h"
+#include "vid_window.h"
 
 #ifndef BRAXOMEL_VERSION
 #define BRAXOMEL_VERSION "unknown"
-#endif
-
-#if !__cpp_exceptions
-// The page's (vid_web.js): the run is to start again, in a fresh program
-// that plays it from its start unshown to the frame and goes on watching
-// as this one did; this one ends.
-extern "C" void web_run_again(double frame, int paused, const char* speed);
 #endif
 
 namespace {
@@ -42,6 +40,19 @@ int Finish(ProgramEnd end) {
 	for (const std::string& problem : problems) Say(problem);
 	if (!problems.empty() && end.status == kExitDone) end.status = kExitFailed;
 	return end.status;
+}
+
+// The sinks the options asked for, which end in this order: the
+// recording's end line first, the flash report's summary last. The shots'
+// sink is always there, so that I_ShotProblems speaks of this run.
+std::vector<FrameSink> Sinks(const CommandLine& commandLine) {
+	std::vector<FrameSink> sinks;
+	if (commandLine.recordPath) sinks.push_back(I_RecordingSink(*commandLine.recordPath));
+	if (commandLine.digestPath) sinks.push_back(I_DigestSink(*commandLine.digestPath));
+	sinks.push_back(I_ShotSink(commandLine.shots));
+	if (commandLine.exportRequest) sinks.push_back(I_ExportSink(*commandLine.exportRequest));
+	if (commandLine.flashReportPath) sinks.push_back(I_FlashReportSink(*commandLine.flashReportPath));
+	return sinks;
 }
 
 // What the program was asked to print, or why it could not be: never a
@@ -77,6 +88,7 @@ int main(int argc, char** argv) {
 	if (commandLine.version) return PrintOut("braxomel " BRAXOMEL_VERSION "\n", "the version");
 	std::vector<std::string> warnings;
 	commandLine.knowsKey = VID_Window().knowsKey;
+	commandLine.machine.display = &VID_Window();
 	ApplySettings(&commandLine, &warnings);
 	for (const std::string& line : warnings) Say(line);
 	if (commandLine.linkPath) return PrintLink(commandLine);
@@ -86,7 +98,7 @@ int main(int argc, char** argv) {
 	}
 	if (!warning.empty()) Say(warning);
 	I_InstallSignalHandlers();
-	if (!I_StartMachine(commandLine.machine, &error)) {
+	if (!I_StartMachine(commandLine.machine, Sinks(commandLine), &error)) {
 		Say(error);
 		return kExitFailed;
 	}
@@ -100,23 +112,13 @@ int main(int argc, char** argv) {
 			end = ended;
 			running = false;
 		} catch (const RunAgain& again) {
-			// The viewer went back: the game as a program just started has it.
-			ResetGameState();
-			I_RunAgain(again.start);
+			I_RunAgain(again.start);  // the viewer went back
 		}
 	}
 	return Finish(end);
 #else
 	// The run ends inside the main sequence, and the program there.
 	I_SetEndHandler([](const ProgramEnd& end) { std::exit(Finish(end)); });
-	// A seek back: a program just started is the game as it was at the start,
-	// so the page starts one at the frame. Nothing of this one is kept: the
-	// new one writes the recording and the digests from the start again.
-	I_SetAgainHandler([](const ViewerStart& start) {
-		web_run_again(static_cast<double>(start.frame.value_or(1)), start.paused ? 1 : 0,
-		              I_ViewerSpeedName(start.speed));
-		std::exit(kExitDone);
-	});
 	MainSequence();
 	return Finish({kExitDone, {}});
 #endif

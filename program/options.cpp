@@ -91,8 +91,8 @@ ViewerStart& Watching(CommandLine* line) {
 }
 
 ExportRequest& Exporting(CommandLine* line) {
-	if (!line->machine.exportRequest) line->machine.exportRequest.emplace();
-	return *line->machine.exportRequest;
+	if (!line->exportRequest) line->exportRequest.emplace();
+	return *line->exportRequest;
 }
 
 using V = const OptionValue&;
@@ -114,7 +114,7 @@ const Option kOptions[] = {
      .form = Form::kPath,
      .value = "FILE",
      .help = "write the session's keys to FILE (a script that replays it)",
-     .take = [](V v, L line, W) { return Set(&line->machine.recordPath, std::string(v.text)); }},
+     .take = [](V v, L line, W) { return Set(&line->recordPath, std::string(v.text)); }},
     {.name = "--link",
      .form = Form::kPath,
      .value = "FILE",
@@ -156,7 +156,7 @@ const Option kOptions[] = {
      .take = [](V v, L line, W why) {
 	     ShotRequest shot;
 	     if (!ReadShot(v.text, &shot, why)) return false;
-	     line->machine.shots.push_back(shot);
+	     line->shots.push_back(shot);
 	     return true;
      }},
     // Only a folder given on the command line is checked at the start: a
@@ -200,7 +200,7 @@ const Option kOptions[] = {
      .form = Form::kPath,
      .value = "FILE",
      .help = "write a digest of the picture at every frame to FILE, a line a frame, to compare runs",
-     .take = [](V v, L line, W) { return Set(&line->machine.digestPath, std::string(v.text)); }},
+     .take = [](V v, L line, W) { return Set(&line->digestPath, std::string(v.text)); }},
     {.name = "--seek",
      .form = Form::kNumber,
      .value = "F",
@@ -237,7 +237,7 @@ const Option kOptions[] = {
      .form = Form::kPath,
      .value = "FILE",
      .help = "measure the pictures shown for flashing (WCAG 2.3.1) and write the report to FILE",
-     .take = [](V v, L line, W) { return Set(&line->machine.flashReportPath, std::string(v.text)); }},
+     .take = [](V v, L line, W) { return Set(&line->flashReportPath, std::string(v.text)); }},
     {.name = "--export",
      .form = Form::kPath,
      .value = "FILE",
@@ -325,7 +325,7 @@ const Option kOptions[] = {
      .low = 100,
      .high = 2000,
      .byDefault = "500",
-     .help = "a pad's held direction repeats after this many milliseconds",
+     .help = "a held direction of a pad (or of the page's touch keys) repeats after this many milliseconds",
      .take = [](V v, L line, W) {
 	     return Set(&line->machine.padRepeat.delayMs, static_cast<int>(v.number));
      }},
@@ -335,7 +335,7 @@ const Option kOptions[] = {
      .low = 1,
      .high = 50,
      .byDefault = "10",
-     .help = "and then this many times a second",
+     .help = "and then repeats this many times a second",
      .take = [](V v, L line, W) { return Set(&line->machine.padRepeat.rate, static_cast<int>(v.number)); }},
     // Each control its line: key_left = J, pad:dpleft. Recordings hold the
     // game's keys the bindings give, so no replay depends on them.

@@ -14,6 +14,7 @@
 #include "i_viewer.h"
 #include "options.h"
 #include "test_support.h"
+#include "vid_window.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(CommandLineForms, ShortLongAndEqualsFormsAndWhatIsRefused) {
 	const Parsed calm = Parse({"--calm", "--flash-report=report.json"});
 	ASSERT_TRUE(calm.ok) << calm.error;
 	EXPECT_TRUE(calm.line.machine.calm);
-	EXPECT_EQ(calm.line.machine.flashReportPath, "report.json");
+	EXPECT_EQ(calm.line.flashReportPath, "report.json");
 	const struct {
 		std::vector<std::string> args;
 		std::string error;

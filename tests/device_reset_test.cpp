@@ -5,6 +5,10 @@
 // window that says nothing.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 
@@ -18,6 +22,8 @@ struct ResetRun {
 };
 
 // A game in a window at 1,000 frames a second, reset at about frame 50.
+// Watched, the script's run stays on its last frame at its end: once that
+// frame is there (its digest), SIGTERM ends it, as closing the window would.
 ResetRun ResetWhilePlaying(const std::string& texturesFail) {
 	const std::string dir = TempDir("device_reset");
 	std::ofstream(dir + "/keys.txt") << "clock 1000\nfps 1000\n1 Enter\n40 Left\nend 300\n";
@@ -35,9 +41,18 @@ ResetRun ResetWhilePlaying(const std::string& texturesFail) {
 	    "--script",
 	    dir + "/keys.txt",
 	    "--record",
-	    dir + "/recording.txt"};
+	    dir + "/recording.txt",
+	    "--frame-digests",
+	    dir + "/digests.txt"};
 	ResetRun run;
-	run.status = RunCommand(command, &run.errors);
+	const pid_t pid = StartCommand(command, "/dev/null", dir + "/errors.txt");
+	int status = 0;
+	while (waitpid(pid, &status, WNOHANG) == 0) {
+		if (ReadFileText(dir + "/digests.txt").find("\n300 ") != std::string::npos) kill(pid, SIGTERM);
+		usleep(20000);
+	}
+	run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+	run.errors = ReadFileText(dir + "/errors.txt");
 	run.recording = ReadFileText(dir + "/recording.txt");
 	return run;
 }

@@ -58,8 +58,8 @@ TEST(ExportOptions, TheFormatComesFromTheExtensionAndTheSizeFromItsDefaultOrTheO
 		CommandLine line;
 		std::string error;
 		ASSERT_TRUE(ParseCommandLine(args, &line, &error)) << error;
-		ASSERT_TRUE(line.machine.exportRequest);
-		const ExportRequest& r = *line.machine.exportRequest;
+		ASSERT_TRUE(line.exportRequest);
+		const ExportRequest& r = *line.exportRequest;
 		EXPECT_EQ(r.format, c.format) << c.args[1];
 		EXPECT_EQ(r.width, c.width) << c.args[1];
 		EXPECT_EQ(r.height, c.height) << c.args[1];

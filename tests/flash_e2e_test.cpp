@@ -11,6 +11,7 @@
 
 #include "i_calm.h"
 #include "i_flash.h"
+#include "i_flash_run.h"
 #include "light_measures.h"
 #include "main_sequence.h"
 #include "test_support.h"
@@ -59,16 +60,21 @@ Outputs Play(const std::string& script, std::optional<int> fps, bool calm, const
 // A calm run of a script in this process, at fps frames a second: the flash
 // report of what it showed. `look` sees each frame's game picture and, by
 // then, its calm one.
-FlashReport PlayCalmHere(const std::string& script, int fps, const FrameWatcher& look = {}) {
+using Look = std::function<void(const uint8_t* pixels, const DacEntry* palette)>;
+FlashReport PlayCalmHere(const std::string& script, int fps, Look look = {}) {
 	static const std::string report = TempDir("flash_here") + "/r.json";
+	static Look looking;
+	looking = std::move(look);
+	const FrameSink lookingSink{.frame = [](const ShownFrame& frame, std::string*) {
+		if (looking) looking(frame.pixels, frame.palette);
+		return true;
+	}};
 	MachineConfig config = ScriptedConfig(script);
 	config.fps = fps;
 	config.calm = true;
-	config.flashReportPath = report;
-	I_WatchFrames(look);
-	StartTestMachine(config, false);
+	StartTestMachine(config, {I_FlashReportSink(report), lookingSink}, false);
 	EXPECT_EQ(RunUntilEnd([] { MainSequence(); }), 0) << fps << " frames a second";
-	I_WatchFrames(nullptr);
+	looking = nullptr;
 	return I_FlashReport();
 }
 

@@ -2,7 +2,9 @@
 // dead zone and its repeat counted in frames.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,37 @@ TEST_F(GamepadMapper, RepeatsComeAtTheFramesOfTheRule) {
 	}
 }
 
+// The settings of pad_repeats.txt, which the page's touch keys and pads are
+// held at in the browser too: a pad's d-pad and the page's touch d-pad
+// repeat at its frames.
+TEST_F(GamepadMapper, RepeatsOfTheSharedTable) {
+	std::ifstream file(BRAXOMEL_SOURCE_DIR "/tests/pad_repeats.txt");
+	ASSERT_TRUE(file);
+	int rows = 0;
+	for (std::string line; std::getline(file, line);) {
+		if (line.empty() || line[0] == '#') continue;
+		std::istringstream in(line);
+		int fps = 0, delayMs = 0, rate = 0;
+		std::string bar;
+		in >> fps >> delayMs >> rate >> bar;
+		std::vector<int64_t> want;
+		for (int64_t frame = 0; in >> frame;) want.push_back(frame);
+		ASSERT_EQ(bar, "|") << line;
+		rows++;
+		for (const PadEvent& press : {Press(PadControl::Right), PadEvent{-1, PadControl::Touch, 1, Control::Right}}) {
+			SCOPED_TRACE(line + (press.control == PadControl::Touch ? ", a touch key" : ", a pad"));
+			Reset(PadRepeat{delayMs, rate}, fps);
+			KeyFramesUntil(3, kRight);
+			EXPECT_EQ(Frame({press}), std::vector<KeyCode>{kRight});
+			const int64_t pressed = frame_;
+			std::vector<int64_t> after;
+			for (const int64_t f : KeyFramesUntil(pressed + want.back(), kRight)) after.push_back(f - pressed);
+			EXPECT_EQ(after, want);
+		}
+	}
+	EXPECT_GE(rows, 2);
+}
+
 TEST_F(GamepadMapper, ARemovedPadLetsGoOfEverything) {
 	EXPECT_EQ(Frame({Press(PadControl::Left, 1), Stick(PadControl::StickY, 32767, 1), Press(PadControl::East, 1)}),
 	          (std::vector<KeyCode>{kLeft, kDown, {'z', 0}}));
@@ -240,6 +273,22 @@ TEST_F(GamepadMapper, BindingsDecideWhatAButtonDoes) {
 	// always moves.
 	EXPECT_EQ(Frame({Press(PadControl::Left), Press(PadControl::North)}), std::vector<KeyCode>{});
 	EXPECT_EQ(Frame({Stick(PadControl::StickX, 32767)}), std::vector<KeyCode>{kRight});
+}
+
+// The page's touch screen is a pad whose keys are their controls, as they
+// are labelled, whatever the bindings make of a pad's buttons; its
+// direction is held and repeats as a pad's.
+TEST_F(GamepadMapper, TouchKeysAreTheirControls) {
+	I_ResetPads(PadRepeat{}, 35, {{Control::Flash, "pad:dpleft"}});
+	const auto touch = [](Control control, bool down) { return PadEvent{-1, PadControl::Touch, down, control}; };
+	EXPECT_EQ(Frame({touch(Control::Turn, true), touch(Control::Turn, false), touch(Control::Esc, true)}),
+	          (std::vector<KeyCode>{{'x', 0}, {27, 0}}));
+	EXPECT_EQ(Frame({touch(Control::Pause, true)}), std::vector<KeyCode>{});
+	EXPECT_TRUE(paused_);
+	EXPECT_EQ(Frame({touch(Control::Pause, false), touch(Control::Left, true)}), std::vector<KeyCode>{kLeft});
+	EXPECT_EQ(KeyFramesUntil(22, kLeft), (std::vector<int64_t>{21}));
+	EXPECT_EQ(Frame({touch(Control::Left, false)}), std::vector<KeyCode>{});
+	EXPECT_EQ(KeyFramesUntil(60, kLeft), std::vector<int64_t>{});
 }
 
 TEST_F(GamepadMapper, PausedChangesAreFollowedWithoutKeysOrTime) {

@@ -14,8 +14,10 @@
 #include "i_gamepad.h"
 #include "i_keyboard.h"
 #include "i_port.h"
+#include "i_record.h"
 #include "i_script.h"
 #include "test_support.h"
+#include "vid_window.h"
 
 static void PrintTo(const ScriptKey& key, std::ostream* os) { *os << key.frame << " " << I_KeyName(key.key); }
 
@@ -86,11 +88,11 @@ protected:
 		recording_ = TempDir("gamepad_window") + "/recording.txt";
 		MachineConfig config;
 		config.headless = false;
+		config.display = &VID_Window();
 		config.startClock = 0.0;
 		config.fps = kFps;
 		config.padRepeat = kRepeat;
-		config.recordPath = recording_;
-		StartTestMachine(config, false);
+		StartTestMachine(config, {I_RecordingSink(recording_)}, false);
 	}
 
 	// A pad that is there before the machine starts: the test keeps SDL's

@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 
+#include "i_digest.h"
 #include "test_support.h"
 
 namespace {
@@ -22,21 +23,15 @@ namespace {
 const std::string kGoldenDir = std::string(BRAXOMEL_SOURCE_DIR) + "/tests/golden";
 const std::string kDigestFile = kGoldenDir + "/digests.txt";
 
-// FNV-1a over the picture's indices and then its palette.
-uint64_t Digest(const PngPicture& picture) {
-	uint64_t hash = 0xcbf29ce484222325ULL;
-	auto add = [&](const std::vector<uint8_t>& bytes) {
-		for (const uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3ULL;
-	};
-	add(picture.pixels);
-	add(picture.palette);
-	return hash;
-}
-
-std::string Hex(uint64_t value) {
-	char text[17];
-	std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-	return text;
+// The program's picture digest of a shot, over its PNG palette's colours as
+// they are (8 bits a component): the golden digests were taken so.
+std::string Digest(const PngPicture& picture) {
+	if (picture.pixels.size() != size_t{kScreenW} * kScreenH || picture.palette.size() != 3 * 256)
+		return "not a whole screen of 256 colours";
+	DacEntry colours[256];
+	for (int i = 0; i < 256; i++)
+		colours[i] = {picture.palette[3 * i], picture.palette[3 * i + 1], picture.palette[3 * i + 2]};
+	return I_DigestText(I_PictureDigest(picture.pixels.data(), colours));
 }
 
 struct Expected {
@@ -83,7 +78,7 @@ std::map<int64_t, std::string> Replay(const std::string& recording, const std::v
 	std::map<int64_t, std::string> digests;
 	for (const int64_t f : frames) {
 		PngPicture picture;
-		digests[f] = ReadPng(dir + "/" + std::to_string(f) + ".png", &picture) ? Hex(Digest(picture)) : "missing";
+		digests[f] = ReadPng(dir + "/" + std::to_string(f) + ".png", &picture) ? Digest(picture) : "missing";
 	}
 	return digests;
 }

@@ -69,17 +69,6 @@ TEST(Keyboard, HoldsFifteenKeysAndDropsTheRest) {
 	EXPECT_EQ(key.ch, 'z');
 }
 
-// The page names its keys in words; each name must give the code the
-// window gives for the same key, and a near miss none.
-TEST(Keyboard, ScanCodesByName) {
-	const std::pair<const char*, uint8_t> cases[] = {
-	    {"Up", 72},   {"Down", 80}, {"Left", 75}, {"Right", 77}, {"Home", 71}, {"End", 79},
-	    {"PgUp", 73}, {"PgDn", 81}, {"Ins", 82},  {"Del", 83},   {"F1", 59},   {"F10", 68},
-	    {"F11", 0},   {"F0", 0},    {"F01", 0},   {"up", 0},     {"", 0},      {"Enter", 0},
-	};
-	for (const auto& [name, scan] : cases) EXPECT_EQ(I_ScanCodeNamed(name), scan) << name;
-}
-
 TEST(Random, FixedStartMultiplesOfTwoToTheMinus24) {
 	I_ResetRandom();
 	std::vector<float> first;

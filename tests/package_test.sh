@@ -1,6 +1,8 @@
 #!/bin/bash
 # `make deb` from scratch gives a package Debian's tools accept, with the
-# files a player needs and nothing else, whose program runs.
+# files a player needs and nothing else, whose program runs. The set-up
+# step (make deps) is not the test's to run: it comes before the tests, and
+# `make package` is `make deb` without it.
 #   package_test.sh SOURCE_DIR WORK_DIR VERSION
 set -euo pipefail
 src=$1 work=$2 version=$3
@@ -12,14 +14,14 @@ mkdir -p "$work"
 # Whatever the umask, the package's modes are Debian's.
 umask 0002
 # The outer make's job server does not reach this far.
-if ! env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$src" --no-print-directory deb \
+if ! env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$src" --no-print-directory package \
 	DEB_DIR="$work/build" >"$work/build.log" 2>&1; then
 	tail -n 40 "$work/build.log" >&2
-	fail "make deb failed (log: $work/build.log)"
+	fail "make package failed (log: $work/build.log)"
 fi
 deb=$work/build/braxomel_${version}_${arch}.deb
-[ -f "$deb" ] || fail "make deb made no $(basename "$deb")"
-grep -qF "Debian package: $deb" "$work/build.log" || fail "make deb does not say where $deb is"
+[ -f "$deb" ] || fail "make package made no $(basename "$deb")"
+grep -qF "Debian package: $deb" "$work/build.log" || fail "make package does not say where $deb is"
 
 # Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "i_digest.h"
 #include "rules/game_state.h"
 #include "main_sequence.h"
 #include "rules/play_loop.h"
@@ -107,9 +108,9 @@ TEST_F(EffectTimers, GravityAndTimersCarryOnPastMidnight) {
 TEST(GameState, AResetMachinePlaysAsAFreshProcess) {
 	const std::string dir = TempDir("reset_as_fresh");
 	const auto play = [](const std::string& script, const std::optional<std::string>& digests) {
-		MachineConfig config = ScriptedConfig(script);
-		config.digestPath = digests;
-		StartTestMachine(config, false);
+		std::vector<FrameSink> sinks;
+		if (digests) sinks.push_back(I_DigestSink(*digests));
+		StartTestMachine(ScriptedConfig(script), sinks, false);
 		EXPECT_EQ(RunUntilEnd(MainSequence), 0);
 	};
 	play(GoldenPath("size4.txt"), std::nullopt);  // another size, wobble and scroll on the way

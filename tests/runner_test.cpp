@@ -3,10 +3,13 @@
 
 #include <cmath>
 #include <cctype>
+#include <optional>
+#include <utility>
 #include <fstream>
 #include <sstream>
 
 #include "i_digest.h"
+#include "i_record.h"
 #include "i_random.h"
 #include "rules/game_state.h"
 #include "main_sequence.h"
@@ -197,4 +200,127 @@ TEST(FrameDigests, OneLineAFrameDigestingThePictureShown) {
 		              static_cast<uint8_t>(shot.palette[3 * i + 2] >> 2)};
 	EXPECT_EQ(digests[129], I_DigestText(I_PictureDigest(shot.pixels.data(), palette)));
 	EXPECT_NE(digests[128], digests[129]) << "the falling piece shimmers from frame to frame";
+}
+
+namespace {
+
+// What a sink of the test's own saw.
+struct Seen {
+	std::vector<RunStart> begins;
+	std::vector<std::pair<int64_t, KeyCode>> keys;
+	std::vector<int64_t> frames;
+	std::string digests;  // as --frame-digests writes them
+	std::optional<RunEnd> end;
+	int statusAfter = -1;  // the status a sink after it was given
+} seen;
+
+// A sink of its own that sees all and writes nothing, and stops or fails
+// as a test asks.
+FrameSink Witness() {
+	seen = Seen{};
+	return {.begin = [](const RunStart& run, std::string*) { return seen.begins.push_back(run), true; },
+	        .key = [](int64_t frame, KeyCode key, std::string*) { return seen.keys.emplace_back(frame, key), true; },
+	        .frame =
+	            [](const ShownFrame& frame, std::string*) {
+		            EXPECT_EQ(frame.pixels, frame.shownPixels) << "without calm the game's picture is the one shown";
+		            seen.frames.push_back(frame.frame);
+		            seen.digests += std::to_string(frame.frame) + " " +
+		                            I_DigestText(I_PictureDigest(frame.pixels, frame.palette)) + "\n";
+		            return true;
+	            },
+	        .end = [](const RunEnd& end, std::string*) { return seen.end = end, true; }};
+}
+
+}  // namespace
+
+// A sink of the test's own beside the program's: it sees one beginning, the
+// keys as the game takes them, every frame in order and the end, and the
+// sinks beside it write what they write without it.
+TEST(FrameSinks, ASinkOfItsOwnSeesTheWholeRunAndChangesNoOther) {
+	const std::string dir = TempDir("sink_of_its_own");
+	const std::string script = WriteFile(dir, "k.txt", "clock 3000\n0 Enter\n120 x\nend 140\n");
+	StartTestMachine(ScriptedConfig(script), {I_RecordingSink(dir + "/rec.txt"), I_DigestSink(dir + "/d.txt"), Witness()},
+	                 false);
+	EXPECT_EQ(RunUntilEnd(MainSequence), 0);
+	I_StopMachine();
+
+	ASSERT_EQ(seen.begins.size(), 1u);
+	EXPECT_FALSE(seen.begins[0].again);
+	EXPECT_EQ(seen.begins[0].clock, 3000);
+	EXPECT_EQ(seen.begins[0].fps, 35);
+	EXPECT_EQ(seen.begins[0].lastFrame, 139) << "the frame before the end: the last that every replay shows";
+	EXPECT_EQ(seen.keys, (std::vector<std::pair<int64_t, KeyCode>>{{0, KeyCode{13, 0}}, {120, KeyCode{'x', 0}}}));
+	ASSERT_EQ(seen.frames.size(), 140u);
+	for (size_t i = 0; i < seen.frames.size(); i++) EXPECT_EQ(seen.frames[i], static_cast<int64_t>(i) + 1);
+	ASSERT_TRUE(seen.end);
+	EXPECT_EQ(seen.end->status, 0);
+	EXPECT_EQ(seen.end->endFrame, 140);
+	EXPECT_EQ(seen.end->frames, 140);
+	EXPECT_FALSE(seen.end->stopped);
+
+	EXPECT_EQ(ReadFileText(dir + "/d.txt"), seen.digests);
+	EXPECT_EQ(ReadFileText(dir + "/rec.txt"), "clock 3000\nfps 35\n0 Enter\n120 x\nend 140\n");
+	ASSERT_EQ(RunProgram({"--headless", "--no-config", "--script", script, "--frame-digests", dir + "/alone.txt"}), 0);
+	EXPECT_EQ(ReadFileText(dir + "/alone.txt"), seen.digests) << "the program's own run shows other pictures";
+}
+
+// A sink that has all its frames ends the run there, as done; one that
+// cannot finish fails the run with its reason, after the sinks before it
+// finished (the recording has its end line) and before the ones after it.
+TEST(FrameSinks, ASinkEndsTheRunOrFailsItsEnd) {
+	const std::string dir = TempDir("sink_ends");
+	const std::string script = WriteFile(dir, "k.txt", "clock 3000\n0 Enter\nend 140\n");
+	const struct {
+		const char* what;
+		bool doneAt50, endFails;
+		int status;
+		const char* endLine;
+	} cases[] = {
+	    {"done at frame 50", true, false, 0, "end 50\n"},
+	    {"an end that fails", false, true, 1, "end 140\n"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		FrameSink mine = Witness();
+		if (c.doneAt50) mine.done = [] { return seen.frames.size() >= 50; };
+		if (c.endFails) mine.end = [](const RunEnd&, std::string* error) { return *error = "cannot finish mine", false; };
+		const FrameSink after{.end = [](const RunEnd& end, std::string*) { return seen.statusAfter = end.status, true; }};
+		StartTestMachine(ScriptedConfig(script), {I_RecordingSink(dir + "/rec.txt"), mine, after}, false);
+		std::string message;
+		int status = -1;
+		try {
+			MainSequence();
+		} catch (const ProgramEnd& end) {
+			status = end.status;
+			message = end.message;
+		}
+		I_StopMachine();
+		EXPECT_EQ(status, c.status);
+		EXPECT_EQ(seen.statusAfter, c.status) << "the sink after it sees the status as it left it";
+		EXPECT_EQ(message, c.endFails ? "cannot finish mine" : "");
+		const std::string recording = ReadFileText(dir + "/rec.txt");
+		EXPECT_EQ(recording.substr(recording.size() - std::string(c.endLine).size()), c.endLine);
+	}
+}
+
+// The flash report's summary line is on standard output: one that cannot be
+// written there fails the run with why, the report itself written.
+TEST(FlashReport, ASummaryStandardOutputRefusesFailsTheRun) {
+	const std::string dir = TempDir("flash_summary_refused");
+	const std::string script = WriteFile(dir, "k.txt", "clock 3000\nend 40\n");
+	std::string err;
+	EXPECT_EQ(RunCommand({"bash", "-c", "exec \"$@\" >/dev/full", "bash", BRAXOMEL_BINARY, "--headless", "--no-config",
+	                      "--script", script, "--flash-report", dir + "/r.json"},
+	                     &err),
+	          1);
+	EXPECT_NE(err.find("braxomel: wrote " + dir + "/r.json, but cannot write its summary to standard output: No "
+	                   "space left on device"),
+	          std::string::npos)
+	    << err;
+	EXPECT_EQ(ReadFileText(dir + "/r.json").rfind("{\"fps\": 35, \"frames\": 40", 0), 0u);
+	std::string out;
+	EXPECT_EQ(RunProgram({"--headless", "--no-config", "--script", script, "--flash-report", dir + "/r.json"}, &err, &out),
+	          0)
+	    << err;
+	EXPECT_EQ(out, "flash report: 0 windows over the limit in 1.1 s of game time\n");
 }

@@ -46,9 +46,11 @@ const bool kPrivateSettings = [] {
 
 }  // namespace
 
-void StartTestMachine(const MachineConfig& config, bool graphicsMode) {
+void StartTestMachine(const MachineConfig& config, bool graphicsMode) { StartTestMachine(config, {}, graphicsMode); }
+
+void StartTestMachine(const MachineConfig& config, std::vector<FrameSink> sinks, bool graphicsMode) {
 	std::string error;
-	if (!I_StartMachine(config, &error)) {
+	if (!I_StartMachine(config, std::move(sinks), &error)) {
 		std::fprintf(stderr, "test machine: %s\n", error.c_str());
 		std::abort();
 	}

@@ -15,8 +15,10 @@
 // A fresh headless machine (clock, fps, no script) and fresh game state,
 // already in the graphics mode unless told otherwise.
 void StartTestMachine(double clock = 0.0, int fps = 35, bool graphicsMode = true);
-// The same with a full configuration (for scripts, shots, frame limits).
+// The same with a full configuration (for scripts, frame limits), and the
+// sinks the frames go to (shots, digests, recordings).
 void StartTestMachine(const MachineConfig& config, bool graphicsMode = true);
+void StartTestMachine(const MachineConfig& config, std::vector<FrameSink> sinks, bool graphicsMode = true);
 
 // A headless machine's configuration for a script file, with its own clock
 // and rate, as the program would start it (aborts on a bad script).

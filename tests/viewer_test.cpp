@@ -2,8 +2,14 @@
 // on the headless machine, a seek that lands on the exact frame.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "i_digest.h"
+#include "i_record.h"
+#include "i_shots.h"
 #include "i_viewer.h"
 #include "main_sequence.h"
 #include "test_support.h"
@@ -89,12 +95,38 @@ TEST_F(Viewer, SpeedsStepThroughTheirList) {
 		Key(Char('<'));
 		EXPECT_EQ(I_ViewerPace(), pace);
 	}
+	// The page's speed control chooses one by its place, kept within the list.
+	const struct {
+		int chosen;
+		double pace;
+	} chosen[] = {{5, 8}, {0, 0.25}, {kFastestSpeed, 0}, {99, 0}, {-3, 0.25}, {kNormalSpeed, 1}};
+	for (const auto& c : chosen) {
+		I_ViewerSetSpeed(c.chosen, kNow);
+		EXPECT_EQ(I_ViewerPace(), c.pace) << c.chosen;
+	}
 	int speed = 0;
 	ASSERT_TRUE(I_ViewerSpeedNamed("1/2", &speed));
 	EXPECT_STREQ(I_ViewerSpeedName(speed), "1/2");
 	ASSERT_TRUE(I_ViewerSpeedNamed("max", &speed));
 	EXPECT_EQ(speed, kFastestSpeed);
 	EXPECT_FALSE(I_ViewerSpeedNamed("3", &speed));
+}
+
+// Once the run ended by itself, the frame it ended on is the last: only a
+// seek back does anything, and nothing plays on.
+TEST_F(Viewer, AtTheEndOnlyASeekBackGoes) {
+	I_ViewerEnded(3400);
+	EXPECT_TRUE(I_ViewerPaused());
+	EXPECT_EQ(I_ViewerLastFrame(), 3400);
+	for (const KeyCode key : {Ext(Scan::Right), Ext(Scan::End), Char('L'), Char('.')})
+		EXPECT_EQ(Key(key, 3400).frame, 3400) << key.ch << " " << key.scan;
+	EXPECT_EQ(Key(Char(','), 3400).frame, 3399);
+	EXPECT_EQ(Key(Char('j'), 3400).frame, 3400 - 350);
+	EXPECT_EQ(Key(Char('T'), 3400).ask, ViewerAsk::kNothing);
+	Key(Char(' '), 3400);
+	EXPECT_TRUE(I_ViewerPaused()) << "the pause key plays nothing on from the end";
+	I_StartViewer({}, 35, 3500);
+	EXPECT_EQ(I_ViewerLastFrame(), 3499) << "a run begun again knows only the end line";
 }
 
 TEST_F(Viewer, TakeOverEndsTheWatching) {
@@ -159,11 +191,171 @@ TEST(ViewerSeek, LandsOnTheExactPicture) {
 	ASSERT_EQ(RunProgram({"--headless", "--no-config", "--script", golden, "--shot", "1500:" + dir + "/plain.png"}), 0);
 	MachineConfig config = ScriptedConfig(golden);
 	config.viewer = ViewerStart{1500, false, kNormalSpeed};
-	config.shots = {{1500, dir + "/seek.png"}};
 	config.maxFrames = 1500;
-	StartTestMachine(config, false);
+	StartTestMachine(config, {I_ShotSink({{1500, dir + "/seek.png"}})}, false);
 	EXPECT_EQ(RunUntilEnd([] { MainSequence(); }), kExitFrameLimit);
 	EXPECT_EQ(ReadFileText(dir + "/seek.png"), ReadFileText(dir + "/plain.png"));
+}
+
+// ---- Watching on the machine, through a display of the test's own ---------
+
+// What the test's display was shown, and what its polls give.
+struct TestDisplay {
+	std::function<void(VideoEvents*)> poll;  // fills each poll's events
+	std::vector<PortView::Watch> shown;      // the watching, at each picture shown
+	std::vector<uint64_t> digests;           // each picture shown, but during a seek
+} testDisplay;
+
+// A window that shows nothing and waits for nothing, whose picture goes with
+// the program.
+const VideoBackend kTestDisplay{
+    [](const VideoConfig&, std::string*) { return true; },
+    [] {},
+    [](const uint8_t* pixels, const DacEntry* palette, const PortView& view) {
+	    testDisplay.shown.push_back(view.watch);
+	    testDisplay.digests.push_back(view.watch.going ? 0 : I_PictureDigest(pixels, palette));
+    },
+    [](VideoEvents* events) {
+	    if (testDisplay.poll) testDisplay.poll(events);
+    },
+    [] { return false; },
+    [](SteadyClock::time_point) {},
+    [](const std::string&) {},
+    SteadyClock::duration::zero(),
+    nullptr,
+    false,
+    nullptr};
+
+// Watches a script from start as the program does, polls answered by poll:
+// a seek back starts the run again. The exit status.
+int Watch(const std::string& script, const ViewerStart& start, std::function<void(VideoEvents*)> poll,
+          std::vector<FrameSink> sinks = {}) {
+	testDisplay = TestDisplay{std::move(poll), {}, {}};
+	MachineConfig config = ScriptedConfig(script);
+	config.headless = false;
+	config.display = &kTestDisplay;
+	config.viewer = start;
+	StartTestMachine(config, std::move(sinks), false);
+	for (;;) try {
+			MainSequence();
+		} catch (const ProgramEnd& end) {
+			I_StopMachine();
+			return end.status;
+		} catch (const RunAgain& again) {
+			I_RunAgain(again.start);
+		}
+}
+
+// The last picture shown, while no seek went on.
+PortView::Watch LastShown() {
+	for (size_t i = testDisplay.shown.size(); i-- > 0;)
+		if (!testDisplay.shown[i].going) return testDisplay.shown[i];
+	return {};
+}
+
+std::string LongScript() {
+	const std::string path = TempDir("viewer_long") + "/long.txt";
+	std::ofstream(path) << "clock 41000.5\nfps 35\n100 Enter\nend 40000\n";
+	return path;
+}
+
+// Keys typed during a seek act at once: a digit sends it elsewhere, Space
+// makes it land paused.
+TEST(WatchingSeek, KeysTypedDuringItActAtOnce) {
+	bool typed = false;
+	const int status = Watch(LongScript(), {39000, false, kNormalSpeed}, [&](VideoEvents* events) {
+		if (I_ViewerTarget() && !typed) {
+			typed = true;
+			events->keys = {KeyCode{'9', 0}, KeyCode{' ', 0}};  // nine tenths of the way: 36000
+		} else if (typed && I_ViewerPaused() && !I_ViewerTarget()) {
+			events->quit = true;
+		}
+	});
+	EXPECT_EQ(status, 0);
+	ASSERT_TRUE(typed) << "no poll came during the seek";
+	EXPECT_EQ(LastShown(), (PortView::Watch{true, 36000, 40000, 0, true, kNormalSpeed}));
+	for (const PortView::Watch& watch : testDisplay.shown) EXPECT_LE(watch.frame, 36000);
+}
+
+// T typed during a seek takes the game over where the seek lands; the keys
+// typed after it are the player's there.
+TEST(WatchingSeek, ATakeOverTypedDuringItWaitsForItsFrame) {
+	const std::string recording = TempDir("viewer_take_over") + "/rec.txt";
+	bool typed = false;
+	const int status = Watch(
+	    LongScript(), {30000, false, kNormalSpeed},
+	    [&](VideoEvents* events) {
+		    if (!I_ViewerTarget() || typed) return;
+		    typed = true;
+		    events->keys = {KeyCode{'t', 0}, KeyCode{'x', 0}};  // "GAME OVER" waits for a key there
+	    },
+	    {I_RecordingSink(recording)});
+	EXPECT_EQ(status, 0);
+	ASSERT_TRUE(typed) << "no poll came during the seek";
+	EXPECT_EQ(ReadFileText(recording), "clock 41000.5\nfps 35\n100 Enter\n30000 x\nend 30001\n");
+}
+
+// End then Space: the run ends by itself, and the viewer stays on its last
+// frame, paused, with the very picture of that frame, until the player
+// quits; the recording ends where the run did. Or goes back from there: the
+// run begins again, once, and every sink with it.
+TEST(WatchingTheEnd, EndThenSpaceStaysOnTheLastFrameUntilQuitOrGoneBack) {
+	const std::string golden = GoldenPath("size1.txt");  // its game ends in frame 2944's work
+	const std::string dir = TempDir("viewer_end");
+	ASSERT_EQ(RunProgram({"--headless", "--no-config", "--script", golden, "--frame-digests", dir + "/plain.txt"}), 0);
+	const std::string plain = ReadFileText(dir + "/plain.txt");
+	const size_t at = plain.find("\n2944 ") + 6;
+	const uint64_t frame2944 = std::stoull(plain.substr(at, 16), nullptr, 16);
+	static std::vector<bool> begins;
+	for (const bool goBack : {false, true}) {
+		SCOPED_TRACE(goBack ? "gone back" : "quit");
+		begins.clear();
+		int step = 0, held = 0;
+		const FrameSink witness{.begin = [](const RunStart& run, std::string*) { return begins.push_back(run.again), true; }};
+		const int status = Watch(
+		    golden, {},
+		    [&](VideoEvents* events) {
+			    const bool still = I_ViewerPaused() && !I_ViewerTarget();
+			    if (step == 0) events->keys = {KeyCode{0, Scan::End}};
+			    if (step == 1 && still) events->keys = {KeyCode{' ', 0}};
+			    if (step == 2 && still && ++held == 3) events->keys = {KeyCode{',', 0}};
+			    if (step == 2 && still && held == (goBack ? 4 : 3)) events->quit = true;
+			    if (step < 2 && !events->keys.empty()) step++;
+		    },
+		    {I_RecordingSink(dir + "/rec.txt"), witness});
+		EXPECT_EQ(status, 0);
+		EXPECT_EQ(held, goBack ? 4 : 3) << "the end was not held";
+		const int64_t last = goBack ? 2943 : 2944;
+		EXPECT_EQ(LastShown(), (PortView::Watch{true, last, 2945, 0, true, kNormalSpeed}));
+		if (!goBack) {
+			EXPECT_EQ(testDisplay.digests.back(), frame2944) << "the picture held is not the last frame's";
+		}
+		EXPECT_EQ(begins, (goBack ? std::vector<bool>{false, true} : std::vector<bool>{false}));
+		const std::string recording = ReadFileText(dir + "/rec.txt");
+		const std::string endLine = goBack ? "2784 Space\nend 2943\n" : "2944 Enter\nend 2945\n";
+		EXPECT_EQ(recording.substr(recording.size() - endLine.size()), endLine) << "the recording's end";
+	}
+}
+
+// A seek past the recording's last frame opens there, and says so: at the
+// start when the script's end line tells, at the end when it does not.
+TEST(WatchingTheEnd, ASeekPastTheLastFrameStopsThereAndSaysSo) {
+	const std::string golden = GoldenPath("size1.txt");
+	std::string text = ReadFileText(golden);
+	const std::string endless = TempDir("viewer_past") + "/endless.txt";
+	std::ofstream(endless) << text.substr(0, text.rfind("end "));
+	for (const std::string& script : {golden, endless}) {
+		SCOPED_TRACE(script);
+		testing::internal::CaptureStderr();
+		const int status = Watch(script, {5000, false, kNormalSpeed}, [](VideoEvents* events) {
+			events->quit = I_ViewerPaused() && !I_ViewerTarget();
+		});
+		const std::string said = testing::internal::GetCapturedStderr();
+		EXPECT_EQ(status, 0);
+		EXPECT_EQ(said, "braxomel: frame 5000 is past the recording's last frame, 2944: watching from there\n");
+		EXPECT_EQ(LastShown().frame, 2944);
+		EXPECT_TRUE(LastShown().paused);
+	}
 }
 
 }  // namespace

@@ -27,9 +27,8 @@ mkdir "$work/f12"
 "$game" --clock 30000 --record "$work/paused.txt" --shot-dir "$work/f12" "${shots[@]}" \
 	>"$work/paused.out" 2>"$work/paused.err" &
 game_pid=$!
-window=$(game_window "$game_pid")
+window=$(game_window "$game_pid" "$work/s-101.png") # the selection
 timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
-wait_for "$work/s-101.png" # the selection
 xdotool key Return
 wait_for "$work/s-130.png"
 xdotool key Left Left
@@ -39,21 +38,23 @@ wait_title "$window" '^BRAXOMEL \(paused\)$'
 frozen=$(last_shot)
 xdotool key F12
 wait_title "$window" 'saved braxomel-'
-sleep 1 # a second apart, as a player would take them
+# Some time apart, as a player would take them: once the note has gone.
+wait_title "$window" '^BRAXOMEL \(paused\)$'
 xdotool key F12
-for _ in $(seq 200); do
-	[ "$(ls "$work/f12" | wc -l)" -ge 2 ] && break
-	sleep 0.05
-done
-[ "$(ls "$work/f12" | wc -l)" -eq 2 ] || fail "two F12 presses while paused did not save two pictures"
+pictures_are() { [ "$(ls "$work/f12" | wc -l)" -ge "$1" ]; }
+poll pictures_are 2 && [ "$(ls "$work/f12" | wc -l)" -eq 2 ] ||
+	fail "two F12 presses while paused did not save two pictures"
 [ "$(last_shot)" = "$frozen" ] || fail "frames went on while paused ($frozen, then $(last_shot))"
 first=$(ls "$work"/f12/*.png | head -n1)
 second=$(ls "$work"/f12/*.png | tail -n1)
 cmp -s "$first" "$second" || fail "two screenshots while paused differ"
 grep -q "^$first\$" "$work/paused.out" || fail "F12 did not print the path it saved to"
-# Keys typed while paused are dropped.
-xdotool key x x x
-sleep 0.3
+# Keys typed while paused are dropped. The F12 after them is handled once
+# they have been (in the same look at the keyboard, or a later one), and
+# before the Pause.
+xdotool key x x x F12
+poll pictures_are 3 && [ "$(ls "$work/f12" | wc -l)" -eq 3 ] ||
+	fail "F12 after the keys typed while paused did not save one picture"
 xdotool key Pause
 wait_title "$window" '^BRAXOMEL$'
 wait_for "$work/s-$((frozen + 20)).png"
@@ -80,14 +81,12 @@ cmp -s "$work/r-last.png" "$work/s-$last.png" || fail "the replay differs at the
 printf 'clock 4000\n0 Enter\n' >"$work/play.txt"
 "$game" --script "$work/play.txt" --shot "110:$work/focus-110.png" &
 game_pid=$!
-window=$(game_window "$game_pid")
+window=$(game_window "$game_pid" "$work/focus-110.png")
 timeout 20 xdotool windowactivate --sync "$window" 2>/dev/null || true
-wait_for "$work/focus-110.png"
 xmessage -name other -geometry 300x100+0+0 'another window' &
 other_pid=$!
 pids+=($other_pid)
-other=$(timeout 60 xdotool search --sync --onlyvisible --classname '^other$' | head -n1) ||
-	fail "the other window never showed"
+other=$(window_of "the other window" '^WM_CLASS\(STRING\) = "other"')
 xdo windowactivate "$other"
 wait_title "$window" '^BRAXOMEL \(paused\)$'
 xdo windowactivate "$window"
@@ -100,14 +99,16 @@ xdo windowactivate "$window"
 wait_title "$window" '^BRAXOMEL$'
 
 # --- the window never gets smaller than 320 x 240 -------------------------
+# Asked for less, the window manager gives the least the game allows.
+before=$(geometry "$window")
 timeout 20 xdotool windowsize "$window" 100 80 2>/dev/null || true
-sleep 1 # the window manager and the game both take their turn
-for _ in $(seq 200); do
-	read -r width height < <(geometry "$window")
-	[ "$width" -ge 320 ] && [ "$height" -ge 240 ] && break
-	sleep 0.05
-done
-[ "$width" -ge 320 ] && [ "$height" -ge 240 ] || fail "the window shrank to ${width}x${height}"
+resized_within() { # WIDTH HEIGHT
+	local now
+	now=$(geometry "$window")
+	read -r width height <<<"$now"
+	[ "$now" != "$before" ] && [ "$width" -ge "$1" ] && [ "$height" -ge "$2" ]
+}
+poll resized_within 320 240 || fail "the window went from $before to ${width}x${height}, not to at least 320 x 240"
 
 # --- fullscreen is remembered, with the settings file's other lines -------
 mkdir -p "$XDG_CONFIG_HOME/braxomel"
@@ -124,8 +125,7 @@ rm -f "$XDG_CONFIG_HOME/braxomel/braxomel.conf"
 # (The default here would be 3, the largest that fits 1280 x 1024.)
 "$game" --scale 1 --shot "20:$work/size-20.png" --shot "100:$work/size-100.png" 2>"$work/size.err" &
 game_pid=$!
-window=$(game_window "$game_pid")
-wait_for "$work/size-20.png"
+window=$(game_window "$game_pid" "$work/size-20.png")
 xdo windowsize "$window" 700 520
 wait_for "$work/size-100.png" # the game has seen it
 kill -TERM "$game_pid"
@@ -135,8 +135,7 @@ grep -q '^scale = 2$' "$XDG_CONFIG_HOME/braxomel/braxomel.conf" ||
 grep -q '^# fps = 35 ' "$XDG_CONFIG_HOME/braxomel/braxomel.conf" || fail "the new settings file does not list the settings"
 "$game" --shot "20:$work/sized-20.png" 2>"$work/sized.err" &
 game_pid=$!
-window=$(game_window "$game_pid")
-wait_for "$work/sized-20.png"
+window=$(game_window "$game_pid" "$work/sized-20.png")
 read -r width height < <(geometry "$window")
 [ "$width" -eq 640 ] && [ "$height" -eq 480 ] || fail "the remembered scale opened ${width}x${height}, not 640x480"
 kill -TERM "$game_pid"
@@ -148,8 +147,7 @@ start_x 1024x768 small
 export DISPLAY=$x_display
 "$game" --scale 4 --script "$work/play.txt" --shot "20:$work/small-20.png" 2>"$work/small.err" &
 game_pid=$!
-window=$(game_window "$game_pid")
-wait_for "$work/small-20.png"
+window=$(game_window "$game_pid" "$work/small-20.png")
 read -r width height < <(geometry "$window")
 [ "$width" -eq 960 ] && [ "$height" -eq 720 ] || fail "--scale 4 on 1024 x 768 opened ${width}x${height}, not 960x720"
 [ "$(wc -l <"$work/small.err")" -eq 1 ] && grep -q 'does not fit' "$work/small.err" ||
@@ -169,19 +167,20 @@ if [ "$(id -u)" = 0 ]; then
 else
 	mkdir -m 555 "$unwritable"
 fi
-out=$(mktemp -p /tmp braxomel-anywhere.XXXXXX)
-chmod 666 "$out"
-(cd "$unwritable" && exec "${as_player[@]}" "$game" --no-config 2>"$out") &
+# What it says, and its first frame's shot, where the player may write.
+out=$(mktemp -d -p /tmp braxomel-anywhere.XXXXXX)
+chmod 777 "$out"
+(cd "$unwritable" && exec "${as_player[@]}" "$game" --no-config --shot "1:$out/1.png" 2>"$out/err") &
 game_pid=$!
-window=$(game_window "$game_pid")
+window=$(game_window "$game_pid" "$out/1.png")
 timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key F12
-wait_grep 'cannot write' "$out" "F12 in a folder it cannot write said nothing"
-grep -Eq "^braxomel: cannot write ${unwritable%/}/braxomel-[0-9]{8}-[0-9]{6}-1\.png: Permission denied$" "$out" ||
-	fail "F12 in a folder it cannot write did not say why: $(cat "$out")"
+wait_grep 'cannot write' "$out/err" "F12 in a folder it cannot write said nothing"
+grep -Eq "^braxomel: cannot write ${unwritable%/}/braxomel-[0-9]{8}-[0-9]{6}-1\.png: Permission denied$" "$out/err" ||
+	fail "F12 in a folder it cannot write did not say why: $(cat "$out/err")"
 wait_title "$window" '^BRAXOMEL$'
 kill -TERM "$game_pid"
 wait "$game_pid" || fail "the game started in an unwritable folder did not go on and exit 0"
-rm -f "$out"
+rm -rf "$out"
 
 echo "window port test: passed${keep:+; pictures in $work}"

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The real window under Xvfb with a window manager, driven by real key
 # events (xdotool): a recorded session replayed headless to the same picture,
-# a script's end, SIGTERM and SIGHUP, a window killed from outside and an X
+# a script's end held, SIGTERM and SIGHUP, a window killed from outside and an X
 # server that stops, the F12 screenshot during "GAME OVER", and the
 # fullscreen toggle.
 #   window_test.sh BRAXOMEL_BINARY
@@ -19,9 +19,20 @@ brightness() {
 	convert "$1" -crop "1x1+$2+$3" -format '%[fx:int(255*r)+int(255*g)+int(255*b)]' info:
 }
 
-# --- a script's end closes the window with status 0 ----------------------
+# --- a script's end leaves the window on its last frame; SIGTERM, status 0
 printf 'clock 1000\nend 10\n' >"$work/end10.txt"
-"$game" --script "$work/end10.txt" || fail "a script with end 10 did not exit 0"
+mkdir "$work/end10"
+"$game" --script "$work/end10.txt" --frame-digests "$work/end10.txt.digests" --shot-dir "$work/end10" \
+	--shot "1:$work/end10-1.png" &
+game_pid=$!
+window=$(game_window "$game_pid" "$work/end10-1.png")
+timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
+wait_grep '^10 ' "$work/end10.txt.digests" "the script never reached its end"
+xdotool key F12 # taken only by a program still running after its end
+for _ in $(seq 400); do [ -n "$(ls "$work/end10")" ] && break; sleep 0.05; done
+[ -n "$(ls "$work/end10")" ] || fail "the window did not stay after the script's end"
+kill -TERM "$game_pid"
+wait "$game_pid" || fail "a script with end 10, held at its end, did not exit 0 on SIGTERM"
 
 # --- a recorded session, driven by real keys, replays headless -----------
 # Shots of every frame from the selection on, so that the one at the
@@ -30,9 +41,8 @@ shots=()
 for f in $(seq 100 1500); do shots+=(--shot "$f:$work/win-$f.png"); done
 "$game" --clock 30000 --record "$work/session.txt" "${shots[@]}" 2>"$work/game.err" &
 game_pid=$!
-window=$(game_window "$game_pid")
+window=$(game_window "$game_pid" "$work/win-101.png") # the title is done: the selection shows
 timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
-wait_for "$work/win-101.png" # the title is done: the selection shows
 xdotool key Return
 wait_for "$work/win-120.png"
 xdotool key --delay 120 Left Left x Right z Up Down
@@ -66,9 +76,8 @@ cmp "$work/win-$last.png" "$work/replay.png" || fail "the replay differs from th
 # --- SIGTERM leaves a complete recording ---------------------------------
 "$game" --clock 30000 --record "$work/cut.txt" --shot "20:$work/cut-20.png" --shot "40:$work/cut-40.png" &
 game_pid=$!
-window=$(game_window "$game_pid")
+window=$(game_window "$game_pid" "$work/cut-20.png")
 timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
-wait_for "$work/cut-20.png"
 xdotool key a b Left
 wait_for "$work/cut-40.png"
 kill -TERM "$game_pid"
@@ -101,8 +110,7 @@ check_display_lost() { # what recording errors status
 # The window killed from outside: its connection to the X server is closed.
 "$game" --clock 30000 --record "$work/killed.txt" --shot "20:$work/killed-20.png" 2>"$work/killed.err" &
 game_pid=$!
-window=$(game_window "$game_pid")
-wait_for "$work/killed-20.png"
+window=$(game_window "$game_pid" "$work/killed-20.png")
 xdotool windowkill "$window"
 status=0
 wait "$game_pid" || status=$?
@@ -122,7 +130,7 @@ check_display_lost "a stopped X server" "$work/gone.txt" "$work/gone.err" "$stat
 
 # --- F12 during "GAME OVER": a picture, and the wait goes on --------------
 # Enter takes the first size, Space locks the first piece in row 0.
-# The fade ends near frame 200; the script's Enter at 600 ends the wait.
+# The fade ends near frame 200; the script's Enter at 600 would end the wait.
 # Standard output is a pipe whose reader has gone: the path cannot be
 # printed, which is said, and the game goes on.
 printf 'clock 2000\nfps 70\n0 Enter\n0 Space\n600 Enter\n' >"$work/over.txt"
@@ -130,17 +138,13 @@ mkdir "$work/f12"
 "$game" --script "$work/over.txt" --shot-dir "$work/f12" --shot "300:$work/over-300.png" \
 	--record "$work/over-rec.txt" > >(exit 0) 2>"$work/over.err" &
 game_pid=$!
-window=$(game_window "$game_pid")
+window=$(game_window "$game_pid" "$work/over-300.png") # "GAME OVER" is up
 timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
-wait_for "$work/over-300.png" # "GAME OVER" is up
 xdotool key F12
-for _ in $(seq 200); do
-	f12=$(ls "$work"/f12/braxomel-*-*-1.png 2>/dev/null | head -n1 || true)
-	[ -n "$f12" ] && break
-	sleep 0.05
-done
-[ -n "$f12" ] || fail "F12 wrote no picture"
+f12_saved() { f12=$(ls "$work"/f12/braxomel-*-*-1.png 2>/dev/null | head -n1) && [ -n "$f12" ]; }
+poll f12_saved || fail "F12 wrote no picture"
 kill -0 "$game_pid" 2>/dev/null || fail "F12 ended the game-over wait"
+kill -TERM "$game_pid" # watched, the run stays on its last frame after its end
 wait "$game_pid" || fail "the game-over session did not exit 0 ($(cat "$work/over.err"))"
 grep -q "^braxomel: saved $f12, but cannot print its path: Broken pipe\$" "$work/over.err" ||
 	fail "F12 into a closed pipe said: $(cat "$work/over.err")"
@@ -158,9 +162,8 @@ convert "$work/over-300.png" -format '%c' histogram:info: >"$work/over.hist"
 printf 'clock 3000\n0 Enter\nend 2000\n' >"$work/full.txt"
 "$game" --script "$work/full.txt" --shot "110:$work/full-110.png" --shot "200:$work/full-200.png" &
 game_pid=$!
-window=$(game_window "$game_pid")
+window=$(game_window "$game_pid" "$work/full-110.png")
 timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
-wait_for "$work/full-110.png"
 xdotool key F11
 wait_for "$work/full-200.png" # the window has had frames to settle at its new size
 import -window root "$work/full.png"
@@ -172,10 +175,8 @@ read -r width height < <(identify -format '%w %h\n' "$work/full.png")
 [ "$(brightness "$work/full.png" 20 980)" -gt 0 ] || fail "the fullscreen picture does not reach row 991"
 [ "$(brightness "$work/full.png" 640 $((32 + 960 * 150 / 200)))" -eq 0 ] || fail "the well is not where it belongs in fullscreen"
 xdotool key alt+Return
-for _ in $(seq 200); do
-	xdotool getwindowgeometry "$window" | grep -q 'Geometry: 960x720' && break
-	sleep 0.05
-done
+windowed() { xdotool getwindowgeometry "$window" | grep -q 'Geometry: 960x720'; }
+poll windowed || true # (said below, with the size it has)
 read -r width height < <(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 [ "$width" -eq 960 ] && [ "$height" -eq 720 ] || fail "Alt+Enter did not return to the 960 x 720 window (${width}x${height})"
 kill -0 "$game_pid" 2>/dev/null || fail "the fullscreen keys ended the program"

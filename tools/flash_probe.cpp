@@ -47,8 +47,8 @@ int64_t frameNow = 0;
 void WritePictures(const uint8_t* pixels, const DacEntry* palette) {
 	for (const Pictures& picture : pictures) {
 		if (frameNow < picture.from || frameNow > picture.to) continue;
-		const std::string prefix =
-		    picture.prefix + (picture.from == picture.to ? "" : "-" + std::to_string(frameNow));
+		std::string prefix = picture.prefix;
+		if (picture.from != picture.to) prefix += '-' + std::to_string(frameNow);
 		std::string error;
 		if (!I_WritePng(prefix + "-game.png", pixels, palette, PictureSize::k320x200, &error) ||
 		    !I_WritePng(prefix + "-calm.png", I_CalmPixels(), I_CalmPalette(), PictureSize::k320x200, &error))
@@ -62,33 +62,43 @@ double Lightest(const DacEntry* palette) {
 	return most;
 }
 
+// What the probe's sink feeds the analyser with, by the stream probed.
+Stream probed = Stream::kShown;
+std::vector<uint8_t> stripes;        // each of the 256 entries on 1/256 of the picture
+std::vector<DacEntry> fixedPalette;  // the first frame's
+
+bool ProbeFrame(const ShownFrame& frame, std::string*) {
+	const uint8_t* pixels = frame.pixels;
+	const DacEntry* palette = frame.palette;
+	if (fixedPalette.empty()) fixedPalette.assign(palette, palette + 256);
+	if (probed == Stream::kShown) I_FlashFrame(pixels, palette);
+	if (probed == Stream::kPixels) I_FlashFrame(pixels, fixedPalette.data());
+	if (probed == Stream::kPalette) I_FlashFrame(stripes.data(), palette);
+	if (probed != Stream::kCalm) return true;
+	I_CalmFrame(pixels, palette);
+	I_FlashFrame(I_CalmPixels(), I_CalmPalette());
+	frameNow++;
+	WritePictures(pixels, palette);
+	if (Lightest(I_CalmPalette()) >= 0.1 || Lightest(palette) <= 0.2) return true;
+	if (dimmed.empty() || dimmed.back().second != frameNow - 1) dimmed.push_back({frameNow, frameNow});
+	dimmed.back().second = frameNow;
+	return true;
+}
+
 FlashReport Probe(const Script& script, int fps, Stream stream) {
 	MachineConfig config;
 	config.headless = true;
 	config.script = script;
 	config.startClock = script.clock.value_or(0);
 	config.fps = fps;
-	std::vector<uint8_t> picture(kScreenW * kScreenH);
-	for (size_t p = 0; p < picture.size(); p++) picture[p] = static_cast<uint8_t>(p % 256);
-	std::vector<DacEntry> fixedPalette;
-	I_WatchFrames([&](const uint8_t* pixels, const DacEntry* palette) {
-		if (fixedPalette.empty()) fixedPalette.assign(palette, palette + 256);
-		if (stream == Stream::kShown) I_FlashFrame(pixels, palette);
-		if (stream == Stream::kPixels) I_FlashFrame(pixels, fixedPalette.data());
-		if (stream == Stream::kPalette) I_FlashFrame(picture.data(), palette);
-		if (stream != Stream::kCalm) return;
-		I_CalmFrame(pixels, palette);
-		I_FlashFrame(I_CalmPixels(), I_CalmPalette());
-		frameNow++;
-		WritePictures(pixels, palette);
-		if (Lightest(I_CalmPalette()) >= 0.1 || Lightest(palette) <= 0.2) return;
-		if (dimmed.empty() || dimmed.back().second != frameNow - 1) dimmed.push_back({frameNow, frameNow});
-		dimmed.back().second = frameNow;
-	});
+	probed = stream;
+	stripes.resize(kScreenW * kScreenH);
+	for (size_t p = 0; p < stripes.size(); p++) stripes[p] = static_cast<uint8_t>(p % 256);
+	fixedPalette.clear();
 	I_FlashStart(fps);
 	I_CalmStart(fps);
 	std::string error;
-	if (!I_StartMachine(config, &error)) {
+	if (!I_StartMachine(config, {{.frame = ProbeFrame}}, &error)) {
 		std::fprintf(stderr, "braxomel_flash_probe: %s\n", error.c_str());
 		return {};
 	}
@@ -97,7 +107,6 @@ FlashReport Probe(const Script& script, int fps, Stream stream) {
 	} catch (const ProgramEnd&) {
 	}
 	I_StopMachine();
-	I_WatchFrames(nullptr);
 	return I_FlashReport();
 }
 

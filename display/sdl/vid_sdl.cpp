@@ -3,7 +3,7 @@
 // into the PC's key codes. The rest of the window is beside it: the keys'
 // meaning (vid_sdl_keys.cpp), the pads (vid_sdl_pad.cpp) and X11's error
 // handlers (vid_x11.cpp).
-#include "vid_backend.h"
+#include "vid_window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -533,12 +533,14 @@ void SetTitle(const std::string& title) {
 	if (vid.window) SDL_SetWindowTitle(vid.window, title.c_str());
 }
 
-// The window's sleeps end on time: a frame a whole period late means the
-// machine cannot keep up, and the game slows down.
 bool KnowsKey(const std::string& name) { return VID_KnowsKey(name); }
 
-constexpr VideoBackend kWindow{Open,        Close,     Present,  PollEvents,
-                               NeedsRedraw, WaitUntil, SetTitle, SteadyClock::duration::zero(), KnowsKey};
+// The window's sleeps end on time, so nothing is made up beyond the one
+// period the pacing always allows: a frame later than that means the machine
+// cannot keep up, and the game slows down.
+constexpr VideoBackend kWindow{Open,        Close,     Present, PollEvents, NeedsRedraw,
+                               WaitUntil,   SetTitle,  SteadyClock::duration::zero(), KnowsKey, false,
+                               nullptr};
 
 }  // namespace
 

@@ -1,36 +1,36 @@
 // The page behind the stand-in PC: the indexed screen drawn on the page's
-// canvas through its palette, the browser's keys, pads and the tab's
-// visibility as the machine's events, and frame waits that hand the browser
-// its turn (Asyncify turns each wait into a return to the browser and back).
-// The browser's side is vid_web.js; the page around it is page.js.
+// canvas through its palette, what the page handed in as the machine's
+// events (vid_web_input.cpp), and frame waits that hand the browser its
+// turn (Asyncify turns each wait into a return to the browser and back).
+// The browser's side is vid_web.js; the page around it is page/.
+#include "vid_web.h"
+#include "vid_web_input.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string_view>
 
 #include "i_clock.h"
 #include "i_keyboard.h"
 #include "i_overlay.h"
 #include "vid_backend.h"
 #include "vid_scale.h"
+#include "vid_window.h"
 
 extern "C" {
 // vid_web.js
 int web_open(int paced, int squarePixels, int fps, const uint8_t* pixels, const DacEntry* palette,
-             const uint8_t* gamePixels, const DacEntry* gamePalette, const uint8_t* gameIsShown);
+             const uint8_t* gamePixels, const DacEntry* gamePalette, const uint8_t* gameIsShown, int* hidden);
 void web_close();
 void web_draw(const uint32_t* rgba);
 void web_show();
-int web_take_events(double frame, uint8_t* keys, int maxKeys, int* flags, int32_t* pads, int maxPads, double* seek);
 void web_watch(int on, double frame, double end, double going, int paused, int speed);
 void web_set_title(const char* title);
-void web_bind_key(const char* name, const char* port, int ch, int scan);
-void web_default_key(const char* name);
-int web_knows_key(const char* name);
 void web_report_frame(double frame);
 void web_yield();
+void web_run_again(double frame, int paused, const char* speed);
 }
 
 namespace {
@@ -41,8 +41,6 @@ namespace {
 constexpr double kYieldMs = 20;
 constexpr double kShowMs = 250;
 constexpr int kPollsALook = 8;
-constexpr int kMaxKeysAPoll = 64;
-constexpr int kMaxPadEventsAPoll = 64;
 // Frames that run back to back to make up for a late one hand the browser
 // its turn at least this often, so that it can show one and take the keys.
 constexpr double kTurnMs = 16;
@@ -100,29 +98,15 @@ void ShowNow() {
 	web_draw(picture);
 }
 
-// The keys as the bindings give them, for the browser's keys to be
-// translated by (vid_web.js): a game's key, or the port's action by its
-// control's name ("pause"). The pads' buttons are the port's to map
-// (i_gamepad.cpp).
-void BindKeys(const std::vector<Binding>& bindings) {
-	for (const Binding& binding : VID_DefaultBindings())
-		if (!VID_IsPadName(binding.name)) web_default_key(binding.name.c_str());
-	for (const Binding& binding : bindings) {
-		if (VID_IsPadName(binding.name)) continue;
-		const std::optional<KeyCode> key = VID_ControlKey(binding.control);
-		web_bind_key(binding.name.c_str(), key ? "" : VID_ControlName(binding.control), key ? key->ch : 0,
-		             key ? key->scan : 0);
-	}
-}
-
 bool OpenPage(const VideoConfig& config, bool paced) {
 	Keep(I_Screen(), I_DacTable());
 	shownView = PortView{};
 	lastTurn = emscripten_get_now();
 	opened = true;
+	int hidden = 0;
 	const bool open = web_open(paced, config.squarePixels, I_FramesPerSecond(), shownPixels, shownPalette,
-	                           gamePixels, gamePalette, &gameIsShown);
-	BindKeys(config.bindings);
+	                           gamePixels, gamePalette, &gameIsShown, &hidden);
+	VID_WebOpenInput(config.bindings, paced, hidden != 0);
 	return open;
 }
 
@@ -144,6 +128,7 @@ void ReportFrame() { web_report_frame(static_cast<double>(I_FrameCount())); }
 void Close() {
 	if (!opened) return;
 	opened = false;
+	VID_WebCloseInput();
 	ShowNow();
 	ReportFrame();
 	web_close();
@@ -153,7 +138,7 @@ void Close() {
 // (braxomel_web_compose): at a thousand frames a second, at most once a
 // display refresh. During a seek the port shows the picture it left, with
 // the seek's progress: the page holds that picture already, and after a
-// seek back it has it from the program before this one (page.js).
+// seek back it has it from the program before this one (page/main.js).
 void Present(const uint8_t* pixels, const DacEntry* palette, const PortView& view) {
 	if (!view.watch.going) Keep(pixels, palette);
 	const PortView::Watch& w = view.watch;
@@ -165,29 +150,7 @@ void Present(const uint8_t* pixels, const DacEntry* palette, const PortView& vie
 }
 
 void PollEvents(VideoEvents* events) {
-	uint8_t keys[2 * kMaxKeysAPoll];
-	int flags[6];  // pauses, focus, fullscreen, pad events, quit, calm
-	int32_t pads[3 * kMaxPadEventsAPoll];
-	double seek = -1;  // the frame the page's slider asks for
-	const int count = web_take_events(static_cast<double>(I_FrameCount()), keys, kMaxKeysAPoll, flags, pads,
-	                                  kMaxPadEventsAPoll, &seek);
-	if (seek >= 0) events->seek = static_cast<int64_t>(seek);
-	for (int i = 0; i < count; i++) events->keys.push_back(KeyCode{keys[2 * i], keys[2 * i + 1]});
-	// The pads as the Gamepad API's standard layout gives them, in the
-	// machine's own terms; i_gamepad.cpp makes keys of them, as natively.
-	for (int i = 0; i < flags[3]; i++) {
-		const int32_t control = pads[3 * i + 1];
-		if (control < 0 || control > static_cast<int32_t>(PadControl::Removed)) continue;
-		const auto value = static_cast<int16_t>(std::clamp(pads[3 * i + 2], -32768, 32767));
-		events->pads.push_back({pads[3 * i], static_cast<PadControl>(control), value});
-	}
-	// Two presses between boundaries put the pause back as it was.
-	events->pause = flags[0] % 2 == 1;
-	if (flags[1] >= 0) events->focused = flags[1] == 1;
-	if (flags[2] >= 0) events->fullscreen = flags[2] == 1;
-	// The page ends the run as closing the window would (another run takes its place).
-	events->quit = flags[4] != 0;
-	if (flags[5] >= 0) events->calm = flags[5] == 1;
+	VID_WebTakeInput(events);
 	// Frames made up back to back still let the browser have its turn.
 	if (emscripten_get_now() - lastTurn >= kTurnMs) {
 		ReportFrame();
@@ -211,12 +174,17 @@ void WaitUntil(SteadyClock::time_point due) {
 
 void SetTitle(const std::string& title) { web_set_title(title.c_str()); }
 
-// The keys a browser names, by the names the window gives them (SDL's):
-// vid_web.js names them.
-bool KnowsKey(const std::string& name) { return web_knows_key(name.c_str()) != 0; }
+// The keys a browser has, by the names the window gives them (SDL's).
+bool KnowsKey(const std::string& name) { return !VID_BrowserKeyNamed(name).empty(); }
 
-constexpr VideoBackend kPage{Open,        Close,     Present,  PollEvents,
-                             NeedsRedraw, WaitUntil, SetTitle, kCatchUp, KnowsKey};
+// A seek back: the page starts a fresh program at the frame, which takes
+// over this one's drawing and pictures (vid_web.js); this one ends.
+void StartAgain(int64_t frame, bool paused, const char* speed) {
+	web_run_again(static_cast<double>(frame), paused ? 1 : 0, speed);
+}
+
+constexpr VideoBackend kPage{Open,     Close,    Present,  PollEvents, NeedsRedraw, WaitUntil,
+                             SetTitle, kCatchUp, KnowsKey, true,       StartAgain};
 
 // ---- The page, unpaced (--headless) -------------------------------------
 
@@ -229,10 +197,12 @@ bool OpenHeadless(const VideoConfig& config, std::string*) {
 void PresentHeadless(const uint8_t* pixels, const DacEntry* palette, const PortView&) { Keep(pixels, palette); }
 
 // No key is typed and no frame waits, but now and then the browser gets its
-// turn, and the page the picture.
-void PollHeadless(VideoEvents*) {
+// turn, and the page the picture; what the page handed in meanwhile is
+// taken then.
+void PollHeadless(VideoEvents* events) {
 	// Even the clock costs a call out of the program: look at it every few frames.
 	if (++pollsSinceLook < kPollsALook) return;
+	VID_WebTakeInput(events);
 	pollsSinceLook = 0;
 	const double now = emscripten_get_now();
 	if (now - lastYield < kYieldMs) return;
@@ -251,53 +221,28 @@ void NoWait(SteadyClock::time_point) {}
 void NoTitle(const std::string&) {}
 
 constexpr VideoBackend kHeadless{OpenHeadless, Close,   PresentHeadless, PollHeadless, NoRedraw,
-                                 NoWait,       NoTitle, SteadyClock::duration::zero(), KnowsKey};
+                                 NoWait,       NoTitle, SteadyClock::duration::zero(), KnowsKey, true, nullptr};
 
 }  // namespace
 
-// The page's geometry is the window's: where the picture goes in a stage of
-// width x height device pixels, and the whole factors of its blow-up (the
-// browser does the last stretch). out: the picture's x, y, w and h, then
-// the width and height of the blown-up picture the canvas holds. False when
-// the stage has no area.
-extern "C" EMSCRIPTEN_KEEPALIVE int web_fit(int width, int height, int squarePixels, int* out) {
-	if (!VID_DestinationRect(width, height, squarePixels != 0, &out[0], &out[1], &out[2], &out[3])) return 0;
+// The page's geometry is the window's.
+bool VID_WebFit(int width, int height, bool squarePixels, int* out) {
+	if (!VID_DestinationRect(width, height, squarePixels, &out[0], &out[1], &out[2], &out[3])) return false;
 	int kx = 1, ky = 1;
 	VID_PrescaleFactors(out[2], out[3], kMaxPrescale, &kx, &ky);
 	out[4] = kScreenW * kx;
 	out[5] = kScreenH * ky;
-	return 1;
+	return true;
 }
 
-// The machine's scan code of an extended key by its name, for the page's
-// keys.
-extern "C" EMSCRIPTEN_KEEPALIVE int web_scan_code(const char* name) { return I_ScanCodeNamed(name); }
-
-// The seam's pad control by its name, for the page's pads; -1 for none.
-extern "C" EMSCRIPTEN_KEEPALIVE int web_pad_control(const char* name) {
-	struct Named {
-		std::string_view name;
-		PadControl control;
-	};
-	static constexpr Named kNamed[] = {
-	    {"Up", PadControl::Up},         {"Down", PadControl::Down},
-	    {"Left", PadControl::Left},     {"Right", PadControl::Right},
-	    {"South", PadControl::South},   {"East", PadControl::East},
-	    {"West", PadControl::West},     {"North", PadControl::North},
-	    {"Start", PadControl::Start},   {"Back", PadControl::Back},
-	    {"Guide", PadControl::Guide},   {"LeftShoulder", PadControl::LeftShoulder},
-	    {"RightShoulder", PadControl::RightShoulder}, {"StickX", PadControl::StickX},
-	    {"StickY", PadControl::StickY}, {"Removed", PadControl::Removed},
-	};
-	for (const Named& control : kNamed)
-		if (name == control.name) return static_cast<int>(control.control);
-	return -1;
-}
-
-// The page at its refresh: the picture of the last boundary, composed.
-extern "C" EMSCRIPTEN_KEEPALIVE const uint32_t* braxomel_web_compose() {
+const uint32_t* VID_WebCompose() {
 	Compose(shownPixels, shownPalette, shownView);
 	return picture;
+}
+
+void VID_WebGamePicture(const uint8_t** pixels, const DacEntry** palette) {
+	*pixels = gameIsShown ? shownPixels : gamePixels;
+	*palette = gameIsShown ? shownPalette : gamePalette;
 }
 
 const VideoBackend& VID_Window() { return kPage; }

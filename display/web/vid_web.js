@@ -1,8 +1,8 @@
 // The browser's side of the page's display (vid_web.cpp): the canvas, the
-// keys as the PC's key codes, the pads, the events waiting for the next
-// frame boundary, the waits that hand the browser its turn, and indexed PNG
-// pictures. The page (page.js) feeds it the browser's events; each run of
-// the program has its own, as Module.WebDisplay.
+// page's input handed to the program as the browser tells it, the pads as
+// the Gamepad API reads them, and the waits that hand the browser its
+// turn. The page (page/) feeds it the browser's events; each
+// run of the program has its own, as Module.WebDisplay.
 
 var WebDisplayLibrary = {
 	$WebDisplay: {
@@ -24,13 +24,6 @@ var WebDisplayLibrary = {
 		held: null,
 		frame: 0,
 		polls: 0,
-		keys: [],
-		pauses: 0,
-		focus: null,
-		fullscreen: null,
-		quit: false,  // the page ends the run, as closing the window would
-		seekTo: null,  // while watching: the frame the page's slider asks for
-		calm: null,  // the player switched the calm presentation, to this
 		// While watching: {on, frame, end, going, paused, speed} (PortView::Watch).
 		watch: {on: false, frame: 0, end: 0, going: 0, paused: false, speed: 0},
 		// The page hears of each change of it: function(watch).
@@ -43,108 +36,45 @@ var WebDisplayLibrary = {
 		channel: null,
 		draws: 0,  // pictures drawn: at most one a display refresh
 		drawing: false,  // one is asked for at the next refresh
-		// The page's look at each boundary, before its keys are taken (the
-		// touch screen's held direction repeats there): function(frame).
-		onPoll: null,
-		// The page hears of a pad in use: function().
+		// The page hears of a pad that played: function().
 		onPad: null,
-		padState: {},  // by the pad's index: {id, buttons, axes}
-		padQueue: [],  // changes beyond what one boundary takes
-
-		// The seam's pad controls by name (their numbers come from the program
-		// when the display opens, web_pad_control) and the Gamepad API's
-		// standard layout: buttons by where they sit.
-		padControls: {Up: 0, Down: 0, Left: 0, Right: 0, South: 0, East: 0, West: 0, North: 0, Start: 0,
-			Back: 0, Guide: 0, LeftShoulder: 0, RightShoulder: 0, StickX: 0, StickY: 0, Removed: 0},
-		padButtons: {0: 'South', 1: 'East', 2: 'West', 3: 'North', 4: 'LeftShoulder', 5: 'RightShoulder',
-			8: 'Back', 9: 'Start', 12: 'Up', 13: 'Down', 14: 'Left', 15: 'Right', 16: 'Guide'},
-
-		// The navigation and function keys by the machine's names for them;
-		// the machine gives their scan codes (scanCode).
-		scans: {
-			ArrowUp: 'Up', ArrowDown: 'Down', ArrowLeft: 'Left', ArrowRight: 'Right', Home: 'Home', End: 'End',
-			PageUp: 'PgUp', PageDown: 'PgDn', Insert: 'Ins', Delete: 'Del',
-			F1: 'F1', F2: 'F2', F3: 'F3', F4: 'F4', F5: 'F5', F6: 'F6', F7: 'F7', F8: 'F8', F9: 'F9', F10: 'F10',
-		},
-		scanCodes: {},
 		fitOut: 0,  // six ints in the program's memory for web_fit's answer
-		// Enter and Escape are bound by default; Tab stays the page's (page.js).
-		plain: {Backspace: 8},
-		// The window's names for keys (SDL's, as the bindings give them) that
-		// the browser names otherwise; a printable character is its own name,
-		// F1 to F12 their own, and the keypad's keys go by where they sit
-		// (keyName).
-		keyNames: {ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up', ArrowDown: 'Down', Enter: 'Return',
-			Escape: 'Escape', ' ': 'Space', Backspace: 'Backspace', Pause: 'Pause', Home: 'Home',
-			End: 'End', PageUp: 'PageUp', PageDown: 'PageDown', Insert: 'Insert', Delete: 'Delete'},
-		// The bindings, by the lower case of a key's name: {key: [ch, scan]}
-		// or {port: action}; and the names the defaults bind (web_open
-		// starts them afresh, vid_web.cpp gives them).
-		bound: {},
-		boundByDefault: {},
+		padNumbers: {},  // by a pad's index: {id, number}; another pad in its place is another number
+		padsSeen: 0,
 
-		// The name of a key pressed, in lower case; '' for one no binding can name.
-		keyName: function(e) {
-			var numpad = /^Numpad([0-9]|Enter)$/.exec(e.code || '');
-			if (numpad) return 'keypad ' + numpad[1].toLowerCase();
-			var k = e.key;
-			if (k in WebDisplay.keyNames) return WebDisplay.keyNames[k].toLowerCase();
-			if (/^F([1-9]|1[0-2])$/.test(k)) return k.toLowerCase();
-			if (k.length === 1 && k > ' ' && k <= '~') return k.toLowerCase();
-			return '';
-		},
-
-		// Whether a binding can name the key: the names keyName gives.
-		knowsKey: function(name) {
-			var lower = name.toLowerCase();
-			if (lower.length === 1) return lower > ' ' && lower <= '~';
-			if (/^(f([1-9]|1[0-2])|keypad ([0-9]|enter))$/.test(lower)) return true;
-			var names = WebDisplay.keyNames;
-			return Object.keys(names).some(function(k) { return names[k].toLowerCase() === lower; });
-		},
-
-		// Keys whose browser action gives way to the game's.
-		taken: ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' ', 'Backspace',
-			'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10'],
-
-		// A key press as the window would take it: {key: [ch, scan]} for the
-		// game, {port: 'fullscreen' | 'screenshot' | 'pause'} for the page
-		// itself, {} for neither. The keypad needs no rule of its own: the
-		// browser names its keys by what they do (Num Lock on: the digit; off:
-		// the arrow).
-		translate: function(e) {
-			var k = e.key;
-			var port = function(action) { return e.repeat ? {} : {port: action}; };
-			if (k === 'Enter' && e.altKey && !e.ctrlKey && !e.metaKey) return port('fullscreen');
-			// AltGr types characters on many layouts; some systems report it as Ctrl + Alt.
-			var altGr = e.getModifierState && e.getModifierState('AltGraph');
-			// A bound key: the port's action with any modifier, the game's key
-			// with none (shortcuts of the browser and the desktop are not
-			// typing). A key the defaults bind that the player bound to
-			// nothing gives nothing.
-			var name = WebDisplay.keyName(e);
-			var bound = WebDisplay.bound[name];
-			if (bound) return bound.port ? port(bound.port) : e.ctrlKey || e.altKey || e.metaKey || altGr ? {} : {key: bound.key};
-			if (name in WebDisplay.boundByDefault) return {};
-			if (k.length === 1) {
-				var c = k.charCodeAt(0);
-				if (c < 32 || c > 126) return {};
-				if (e.metaKey || ((e.ctrlKey || e.altKey) && !altGr)) return {};
-				return {key: [c, 0]};
+		// The page's input, all through here, as the program takes it
+		// (web_input): {key: a KeyboardEvent, base: the character the layout
+		// gives its key by itself ('' where the browser does not say), page:
+		// a control of the page's has the keys}; {touch: a control's settings
+		// name, on}; {playPause}, {speed: from 0}, {takeOver}, {seek: frame};
+		// {focus}, {fullscreen}, {calm}: true or false; {quit}. For a key:
+		// 'taken' (the browser's own action gives way), 'fullscreen' or
+		// 'screenshot' (the page's to do now), or null.
+		input: function(what) {
+			var text = ['', '', '', ''], value = 0, kind;
+			if (what.key) {
+				var e = what.key;
+				kind = 'key';
+				var held = [e.shiftKey && 'shift', e.ctrlKey && 'ctrl', e.altKey && 'alt',
+					e.getModifierState && e.getModifierState('AltGraph') && 'altgraph', e.metaKey && 'meta',
+					e.repeat && 'repeat', what.page && 'page'];
+				text = [e.key, e.code || '', what.base || '', held.filter(Boolean).join(' ')];
+			} else if ('touch' in what) {
+				kind = 'touch';
+				text = [what.touch, '', '', what.on ? 'on' : ''];
+			} else {
+				kind = ['playPause', 'speed', 'takeOver', 'seek', 'focus', 'fullscreen', 'calm', 'quit'].filter(function(k) {
+					return k in what;
+				})[0];
+				value = Number(what[kind]);
+				kind = kind.replace(/[A-Z]/, function(c) { return '-' + c.toLowerCase(); });
 			}
-			// Shortcuts of the browser and the desktop are not typing.
-			if (e.ctrlKey || e.altKey || e.metaKey || altGr) return {};
-			if (k in WebDisplay.plain) return {key: [WebDisplay.plain[k], 0]};
-			if (k in WebDisplay.scans) return {key: [0, WebDisplay.scanCode(WebDisplay.scans[k])]};
-			return {};
-		},
-
-		// Known once the display is open; a key before that only starts the page.
-		scanCode: function(name) { return WebDisplay.scanCodes[name] || 0; },
-
-		// Whether the browser's own action for the key gives way.
-		takesKey: function(e, result) {
-			return !!result.port || (!!result.key && WebDisplay.taken.indexOf(e.key) >= 0);
+			// Called straight, not through ccall: during a frame wait ccall
+			// would only give a promise.
+			var texts = [kind].concat(text).map(allocateUTF8);
+			var answer = _web_input(texts[0], texts[1], texts[2], texts[3], texts[4], value);
+			texts.forEach(function(at) { _free(at); });
+			return [null, 'taken', 'fullscreen', 'screenshot'][answer];
 		},
 
 		// The picture in the canvas's parent by the window's own geometry
@@ -175,46 +105,28 @@ var WebDisplayLibrary = {
 			d.paint();
 		},
 
-		// The pads' changes since the last look, as [pad, control, value]:
-		// buttons 1 or 0, the left stick's axes from -32768 to 32767. Pads
-		// without the standard layout are not read: their buttons could be
-		// anywhere. A pad that went away, or another in its place, is removed.
-		readPads: function() {
-			var d = WebDisplay, c = d.padControls, events = [], seen = {}, used = false;
+		// The pads of the standard layout (the others' buttons could be
+		// anywhere), each as four numbers for the program (vid_web.cpp): its
+		// number, its buttons pressed (bit b for button b), and its left
+		// stick's axes, -1 to 1.
+		readPads: function(out, max) {
+			var d = WebDisplay, count = 0;
 			var pads = navigator.getGamepads ? navigator.getGamepads() : [];
-			for (var i = 0; i < pads.length; i++) {
+			for (var i = 0; i < pads.length && count < max; i++) {
 				var pad = pads[i];
 				if (!pad || !pad.connected || pad.mapping !== 'standard') continue;
-				seen[pad.index] = true;
-				var held = d.padState[pad.index];
-				if (held && held.id !== pad.id) {
-					events.push([pad.index, c.Removed, 0]);
-					held = null;
-				}
-				if (!held) held = d.padState[pad.index] = {id: pad.id, buttons: {}, axes: [0, 0]};
-				for (var b in d.padButtons) {
-					var button = pad.buttons[b];
-					var down = !!(button && (button.pressed || button.value > 0.5));
-					if (down === !!held.buttons[b]) continue;
-					held.buttons[b] = down;
-					events.push([pad.index, c[d.padButtons[b]], down ? 1 : 0]);
-					used = true;
-				}
-				for (var a = 0; a < 2; a++) {
-					var value = Math.max(-32768, Math.min(32767, Math.round((pad.axes[a] || 0) * 32767)));
-					if (value === held.axes[a]) continue;
-					held.axes[a] = value;
-					events.push([pad.index, a === 0 ? c.StickX : c.StickY, value]);
-					if (Math.abs(value) > 16000) used = true;
-				}
+				var known = d.padNumbers[pad.index];
+				if (!known || known.id !== pad.id) known = d.padNumbers[pad.index] = {id: pad.id, number: ++d.padsSeen};
+				var buttons = 0;
+				for (var b = 0; b < Math.min(pad.buttons.length, 31); b++)
+					if (pad.buttons[b].pressed || pad.buttons[b].value > 0.5) buttons |= 1 << b;
+				var at = (out >> 3) + 4 * count++;
+				HEAPF64[at] = known.number;
+				HEAPF64[at + 1] = buttons;
+				HEAPF64[at + 2] = pad.axes[0] || 0;
+				HEAPF64[at + 3] = pad.axes[1] || 0;
 			}
-			for (var index in d.padState) {
-				if (seen[index]) continue;
-				events.push([Number(index), c.Removed, 0]);
-				delete d.padState[index];
-			}
-			if (used && d.onPad) d.onPad();
-			return events;
+			return count;
 		},
 
 		// Holds what the program before this one left on the page (a seek back
@@ -275,73 +187,13 @@ var WebDisplayLibrary = {
 			var shown = read(d.pixels, d.palette);
 			return {game: HEAPU8[d.gameIsShown] ? copy(shown) : read(d.gamePixels, d.gamePalette), shown: shown};
 		},
-
-		crcTable: null,
-		crc32: function(bytes, crc) {
-			var table = WebDisplay.crcTable;
-			if (!table) {
-				table = WebDisplay.crcTable = new Uint32Array(256);
-				for (var n = 0; n < 256; n++) {
-					var c = n;
-					for (var k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
-					table[n] = c >>> 0;
-				}
-			}
-			for (var i = 0; i < bytes.length; i++) crc = table[(crc ^ bytes[i]) & 255] ^ (crc >>> 8);
-			return crc;
-		},
-
-		// One PNG chunk: length, type, data and the CRC of type and data.
-		chunk: function(type, data) {
-			var out = new Uint8Array(12 + data.length);
-			var view = new DataView(out.buffer);
-			view.setUint32(0, data.length);
-			for (var i = 0; i < 4; i++) out[4 + i] = type.charCodeAt(i);
-			out.set(data, 8);
-			view.setUint32(8 + data.length, (WebDisplay.crc32(out.subarray(4, 8 + data.length), 0xFFFFFFFF) ^ 0xFFFFFFFF) >>> 0);
-			return out;
-		},
-
-		// The picture as an 8-bit indexed PNG whose palette is the colour table
-		// widened as natively; a promise of its bytes. As natively, 320 x 200
-		// in pixels 5 wide to 6 tall, or (large) each pixel a block of 5 x 6,
-		// 1600 x 1200 in square pixels; the pHYs chunk says which shape.
-		encodePng: function(pixels, palette, large) {
-			var width = large ? 1600 : 320, height = large ? 1200 : 200;
-			var rows = new Uint8Array(height * (width + 1));  // each row: filter 0, then its pixels
-			for (var y = 0; y < height; y++) {
-				var row = rows.subarray(y * (width + 1) + 1, (y + 1) * (width + 1));
-				var source = pixels.subarray((large ? Math.floor(y / 6) : y) * 320, (large ? Math.floor(y / 6) : y) * 320 + 320);
-				if (!large) row.set(source);
-				else for (var x = 0; x < 1600; x++) row[x] = source[Math.floor(x / 5)];
-			}
-			var colours = new Uint8Array(768);
-			for (var i = 0; i < 768; i++) colours[i] = (palette[i] << 2) | (palette[i] >> 4);
-			var header = new Uint8Array(13), shape = new Uint8Array(9);
-			var view = new DataView(header.buffer);
-			view.setUint32(0, width);
-			view.setUint32(4, height);
-			header.set([8, 3, 0, 0, 0], 8);
-			// Pixels a unit across and down, the unit unknown: the shape alone.
-			new DataView(shape.buffer).setUint32(0, large ? 1 : 6);
-			new DataView(shape.buffer).setUint32(4, large ? 1 : 5);
-			var deflated = new Blob([rows]).stream().pipeThrough(new CompressionStream('deflate'));
-			return new Response(deflated).arrayBuffer().then(function(zlib) {
-				var parts = [new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]), WebDisplay.chunk('IHDR', header),
-					WebDisplay.chunk('pHYs', shape), WebDisplay.chunk('PLTE', colours), WebDisplay.chunk('IDAT', new Uint8Array(zlib)),
-					WebDisplay.chunk('IEND', new Uint8Array(0))];
-				var size = parts.reduce(function(sum, p) { return sum + p.length; }, 0);
-				var png = new Uint8Array(size), at = 0;
-				parts.forEach(function(p) { png.set(p, at); at += p.length; });
-				return png;
-			});
-		},
 	},
 
+	$WebDisplay__deps: ['malloc', 'free'],
 	$WebDisplay__postset: "Module['WebDisplay'] = WebDisplay;",
 
-	web_open__deps: ['$WebDisplay', 'malloc', 'free'],
-	web_open: function(paced, squarePixels, fps, pixels, palette, gamePixels, gamePalette, gameIsShown) {
+	web_open__deps: ['$WebDisplay'],
+	web_open: function(paced, squarePixels, fps, pixels, palette, gamePixels, gamePalette, gameIsShown, hidden) {
 		var d = WebDisplay;
 		d.paced = !!paced;
 		d.fps = fps;
@@ -359,26 +211,8 @@ var WebDisplayLibrary = {
 			HEAPU8[gameIsShown] = 0;
 			d.held = null;
 		}
-		d.keys = [];
-		d.bound = {};
-		d.boundByDefault = {};
-		d.pauses = 0;
-		d.fullscreen = null;
-		d.padState = {};
-		d.padQueue = [];
-		// A tab that is hidden from the start has lost its focus already.
-		d.focus = document.visibilityState === 'hidden' ? false : null;
 		d.isOpen = true;
-		// Asked here, while the program runs: a call into it from a browser
-		// event during a frame wait would only give a promise.
-		var ask = function(question, text) {
-			var name = allocateUTF8(text);
-			var answer = question(name);
-			_free(name);
-			return answer;
-		};
-		for (var key in d.scans) d.scanCodes[d.scans[key]] = ask(_web_scan_code, d.scans[key]);
-		for (var control in d.padControls) d.padControls[control] = ask(_web_pad_control, control);
+		HEAP32[hidden >> 2] = document.visibilityState === 'hidden' ? 1 : 0;
 		d.canvas = document.getElementById('screen');
 		if (!d.canvas) return 0;
 		d.context = null;
@@ -398,7 +232,6 @@ var WebDisplayLibrary = {
 		if (!d.isOpen) return;
 		d.saved = d.pictures();
 		d.isOpen = false;
-		d.keys = [];
 	},
 
 	// The picture stays on the page as it is (no more is drawn from this
@@ -423,43 +256,18 @@ var WebDisplayLibrary = {
 	web_show__deps: ['$WebDisplay'],
 	web_show: function() { WebDisplay.show(); },
 
-	web_take_events__deps: ['$WebDisplay'],
-	web_take_events: function(frame, keys, maxKeys, flags, pads, maxPads, seek) {
+	// A frame boundary's look: counted, and the pads read while the page
+	// is shown at its pace.
+	web_poll__deps: ['$WebDisplay'],
+	web_poll: function(pads, maxPads) {
 		var d = WebDisplay;
 		d.polls++;
-		if (d.onPoll) d.onPoll(frame);
-		if (d.paced) d.padQueue = d.padQueue.concat(d.readPads());
-		var changes = d.padQueue.splice(0, maxPads);
-		for (var p = 0; p < changes.length; p++)
-			for (var f = 0; f < 3; f++) HEAP32[(pads >> 2) + 3 * p + f] = changes[p][f];
-		HEAP32[(flags >> 2) + 3] = changes.length;
-		var taken = d.keys.splice(0, maxKeys);
-		for (var i = 0; i < taken.length; i++) {
-			HEAPU8[keys + 2 * i] = taken[i][0];
-			HEAPU8[keys + 2 * i + 1] = taken[i][1];
-		}
-		HEAP32[flags >> 2] = d.pauses;
-		HEAP32[(flags >> 2) + 1] = d.focus === null ? -1 : d.focus ? 1 : 0;
-		HEAP32[(flags >> 2) + 2] = d.fullscreen === null ? -1 : d.fullscreen ? 1 : 0;
-		HEAP32[(flags >> 2) + 4] = d.quit ? 1 : 0;
-		HEAP32[(flags >> 2) + 5] = d.calm === null ? -1 : d.calm ? 1 : 0;
-		if (d.seekTo !== null) HEAPF64[seek >> 3] = d.seekTo;
-		d.pauses = 0;
-		d.focus = d.fullscreen = d.seekTo = d.calm = null;
-		return taken.length;
+		return d.paced ? d.readPads(pads, maxPads) : 0;
 	},
 
-	web_bind_key__deps: ['$WebDisplay'],
-	web_bind_key: function(name, port, ch, scan) {
-		var action = UTF8ToString(port);
-		WebDisplay.bound[UTF8ToString(name).toLowerCase()] = action ? {port: action} : {key: [ch, scan]};
-	},
-
-	web_default_key__deps: ['$WebDisplay'],
-	web_default_key: function(name) { WebDisplay.boundByDefault[UTF8ToString(name).toLowerCase()] = true; },
-
-	web_knows_key__deps: ['$WebDisplay'],
-	web_knows_key: function(name) { return WebDisplay.knowsKey(UTF8ToString(name)) ? 1 : 0; },
+	// A pad played: the touch keys give way to it.
+	web_pad_played__deps: ['$WebDisplay'],
+	web_pad_played: function() { if (WebDisplay.onPad) WebDisplay.onPad(); },
 
 	web_set_title: function(title) { document.title = UTF8ToString(title); },
 
@@ -482,27 +290,6 @@ var WebDisplayLibrary = {
 			}
 			d.wake = wakeUp;
 			d.channel.port2.postMessage(0);
-		});
-	},
-
-	web_encode_png__deps: ['$WebDisplay', 'malloc'],
-	web_encode_png: function(pixels, palette, large, out, size, reason, reasonSize) {
-		return Asyncify.handleSleep(function(wakeUp) {
-			WebDisplay.encodePng(HEAPU8.slice(pixels, pixels + 64000), HEAPU8.slice(palette, palette + 768), !!large).then(function(png) {
-				var data = _malloc(png.length);
-				if (!data) {
-					stringToUTF8('out of memory', reason, reasonSize);
-					wakeUp(0);
-					return;
-				}
-				HEAPU8.set(png, data);
-				HEAP32[out >> 2] = data;
-				HEAP32[size >> 2] = png.length;
-				wakeUp(1);
-			}, function(error) {
-				stringToUTF8('the browser could not compress it: ' + error, reason, reasonSize);
-				wakeUp(0);
-			});
 		});
 	},
 };

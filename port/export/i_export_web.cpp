@@ -31,7 +31,7 @@
 // its name, byte for byte what the native --export writes; a video leaves
 // no file there. Any other status: no clip, and the program has said why.
 //
-// The encoder's settings are braxomel_clip_settings(fps)'s, JSON (fps is
+// The encoder's settings are braxomel_clip_settings(fps)'s (program/page.cpp), JSON (fps is
 // the clip's, as its first frame gives it; the page may ask then):
 //   {"fps":35,"keyFrameInterval":175,"clips":[{"format":"mp4",
 //    "quality":"share","width":960,"height":720,"codec":"avc1.64001F",
@@ -137,9 +137,3 @@ const ExportWriter& I_ExportWriter(ExportFormat format) {
 void I_StartExportProgress(const ExportConfig&) {}
 void I_ShowExportProgress(int64_t, bool) {}
 void I_EndExportProgress() {}
-
-extern "C" EMSCRIPTEN_KEEPALIVE const char* braxomel_clip_settings(int fps) {
-	static std::string json;
-	json = I_ClipSettingsJson(std::clamp(fps, kMinFps, kMaxFps));
-	return json.c_str();
-}

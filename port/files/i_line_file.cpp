@@ -42,11 +42,11 @@ bool I_OpenLineFile(LineFile* file, const std::string& path, std::string* error)
 	return true;
 }
 
-void I_DiscardLineFile(LineFile* file) {
+void I_StopLineFile(LineFile* file) {
 	if (file->fd < 0) return;
 	close(file->fd);
 	file->fd = -1;
-	if (file->madeHere) unlink(file->path.c_str());
+	if (file->madeHere && !file->emptied) unlink(file->path.c_str());
 }
 
 bool I_EmptyLineFile(LineFile* file, std::string* error) {
@@ -57,6 +57,7 @@ bool I_EmptyLineFile(LineFile* file, std::string* error) {
 	if (fstat(file->fd, &info) == 0 && S_ISREG(info.st_mode) &&
 	    (ftruncate(file->fd, 0) != 0 || lseek(file->fd, 0, SEEK_SET) != 0))
 		return Fail(file, std::strerror(errno), error);
+	file->emptied = true;
 	file->wholeLines = 0;
 	return true;
 }

@@ -11,6 +11,7 @@ struct LineFile {
 	int fd = -1;  // -1: not open
 	std::string path;
 	bool madeHere = false;  // opening made it
+	bool emptied = false;   // begun: what it held before is gone
 	off_t wholeLines = 0;   // bytes of the lines written in full
 };
 
@@ -18,9 +19,10 @@ struct LineFile {
 // anything runs and an old file survives a start that fails. A pipe (FIFO)
 // that nothing reads is refused at once, rather than waited on for ever.
 bool I_OpenLineFile(LineFile* file, const std::string& path, std::string* error);
-// The start failed: the file is left as it was, or removed when opening it
-// made it.
-void I_DiscardLineFile(LineFile* file);
+// The run stops without an end: a file emptied for it is closed as it is;
+// one never emptied (the start failed) is left as it was, or removed when
+// opening it made it.
+void I_StopLineFile(LineFile* file);
 // Empties the file (a device or a pipe has nothing to empty).
 bool I_EmptyLineFile(LineFile* file, std::string* error);
 // Writes text and a line end; does nothing when the file is not open. A

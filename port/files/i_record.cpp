@@ -7,6 +7,7 @@
 
 namespace {
 
+std::string path;
 LineFile file;
 
 // The shortest decimal text that reads back as the same double.
@@ -16,26 +17,26 @@ std::string ExactDecimal(double value) {
 	return std::string(text, result.ptr);
 }
 
-}  // namespace
+bool Open(std::string* error) { return I_OpenLineFile(&file, path, error); }
 
-bool I_OpenRecording(const std::string& path, std::string* error) { return I_OpenLineFile(&file, path, error); }
-
-void I_DiscardRecording() { I_DiscardLineFile(&file); }
-
-bool I_BeginRecording(double clock, int fps, std::string* error) {
-	return I_EmptyLineFile(&file, error) && I_WriteLine(&file, "clock " + ExactDecimal(clock), error) &&
-	       I_WriteLine(&file, "fps " + std::to_string(fps), error);
+bool Begin(const RunStart& run, std::string* error) {
+	return I_EmptyLineFile(&file, error) && I_WriteLine(&file, "clock " + ExactDecimal(run.clock), error) &&
+	       I_WriteLine(&file, "fps " + std::to_string(run.fps), error);
 }
 
-bool I_RecordKey(int64_t frame, KeyCode key, std::string* error) {
+bool Key(int64_t frame, KeyCode key, std::string* error) {
 	return I_WriteLine(&file, std::to_string(frame) + " " + I_KeyName(key), error);
 }
 
-bool I_FinishRecording(int64_t endFrame, std::string* error) {
-	return I_WriteLine(&file, "end " + std::to_string(endFrame), error) && I_CloseLineFile(&file, error);
+bool End(const RunEnd& end, std::string* error) {
+	return I_WriteLine(&file, "end " + std::to_string(end.endFrame), error) && I_CloseLineFile(&file, error);
 }
 
-void I_CloseRecording() {
-	std::string ignored;
-	I_CloseLineFile(&file, &ignored);
+void Close() { I_StopLineFile(&file); }
+
+}  // namespace
+
+FrameSink I_RecordingSink(const std::string& recordPath) {
+	path = recordPath;
+	return {.open = Open, .begin = Begin, .key = Key, .end = End, .close = Close};
 }

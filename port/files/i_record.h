@@ -3,22 +3,13 @@
 // frame at which the session ended. Every line goes to the file at once, so
 // a session cut short still leaves all of it on disk.
 #pragma once
-#include <cstdint>
 #include <string>
 
-#include "i_keyboard.h"
+#include "i_frame_sink.h"
 
-// Opens the file without changing it, so a bad path, or a pipe that nothing
-// reads, is refused before anything runs and an old recording survives a
-// start that fails.
-bool I_OpenRecording(const std::string& path, std::string* error);
-// The start failed: the file is left as it was (or removed, when opening it
-// made it).
-void I_DiscardRecording();
-// Empties the file and writes the clock and the rate.
-bool I_BeginRecording(double clock, int fps, std::string* error);
-bool I_RecordKey(int64_t frame, KeyCode key, std::string* error);
-// Writes the end line and closes the file; nothing happens without one.
-bool I_FinishRecording(int64_t endFrame, std::string* error);
-// Closes the file as it is, without an end line.
-void I_CloseRecording();
+// The recording as a run's sink. The file is opened without changing it,
+// so a bad path, or a pipe that nothing reads, is refused before anything
+// runs and an old recording survives a start that fails (a file that
+// opening made goes again). Each beginning of the run empties it and writes
+// the clock and the rate; the end writes the end line.
+FrameSink I_RecordingSink(const std::string& path);

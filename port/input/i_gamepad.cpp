@@ -61,6 +61,17 @@ void Hold(Pad& pad, int direction, bool Held::*source, bool down, std::vector<Ke
 	}
 }
 
+// A button held or let go that gives control: a direction is held and
+// repeats, the others act once.
+void Press(Pad& pad, Control control, bool down, std::vector<KeyCode>* keys, bool* pause) {
+	if (VID_IsDirection(control))
+		Hold(pad, DirectionOf(control), &Held::pad, down, keys);
+	else if (control == Control::Pause && down)
+		*pause = true;
+	else if (const std::optional<KeyCode> key = VID_ControlKey(control); key && down && keys)
+		keys->push_back(*key);
+}
+
 void Take(const PadEvent& event, std::vector<KeyCode>* keys, bool* pause) {
 	Pad& pad = pads[event.pad];
 	const bool down = event.value != 0;
@@ -78,19 +89,12 @@ void Take(const PadEvent& event, std::vector<KeyCode>* keys, bool* pause) {
 		stick(Control::Down, event.value);
 		break;
 	case PadControl::Removed: pads.erase(event.pad); break;
-	default: {
-		// A button: a direction is held and repeats, the others act once.
-		const auto found = buttons.find(event.control);
-		if (found == buttons.end()) break;
-		const Control control = found->second;
-		if (VID_IsDirection(control))
-			Hold(pad, DirectionOf(control), &Held::pad, down, keys);
-		else if (control == Control::Pause && down)
-			*pause = true;
-		else if (const std::optional<KeyCode> key = VID_ControlKey(control); key && down && keys)
-			keys->push_back(*key);
+	// The touch screen's keys are their controls, as they are labelled.
+	case PadControl::Touch: Press(pad, event.touched, down, keys, pause); break;
+	default:
+		if (const auto found = buttons.find(event.control); found != buttons.end())
+			Press(pad, found->second, down, keys, pause);
 		break;
-	}
 	}
 }
 

@@ -1,9 +1,10 @@
-// Gamepads as the game's keys (the display reports the pads' changes as
-// PadEvents, vid_backend.h). A pad's presses become keys in the keyboard
-// buffer at frame boundaries, exactly as typed keys do, so recordings hold
-// them as keys and replays stay exact. A held direction repeats as a held
-// key does on a PC keyboard (only the one pressed last); buttons do not
-// repeat.
+// Gamepads, and the page's touch screen, as the game's keys (the display
+// reports the pads' changes as PadEvents, vid_backend.h; the touch screen
+// is a pad whose keys are the controls themselves). A pad's presses become
+// keys in the keyboard buffer at frame boundaries, exactly as typed keys
+// do, so recordings hold them as keys and replays stay exact. A held
+// direction repeats as a held key does on a PC keyboard (only the one
+// pressed last); buttons do not repeat.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -11,18 +11,12 @@
 // against black.
 #include "i_flash.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 
 #include "i_colour.h"
-#include "i_file.h"
 #include "i_transition.h"
 
 namespace {
@@ -263,22 +257,4 @@ std::string I_FlashJson(const FlashReport& r) {
 std::string I_FlashSummary(const FlashReport& r) {
 	return "flash report: " + std::to_string(r.over.size()) + " windows over the limit in " +
 	       Number("%.1f", r.seconds) + " s of game time";
-}
-
-bool I_FlashReportWritable(const std::string& path, std::string* error) {
-	const auto fail = [&](const char* reason) {
-		*error = I_CannotWrite(path, reason);
-		return false;
-	};
-	struct stat existing {};
-	if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return fail("not a regular file");
-	const size_t slash = path.rfind('/');
-	const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-	if (access(dir.c_str(), W_OK | X_OK) != 0) return fail(std::strerror(errno));
-	return true;
-}
-
-bool I_WriteFlashReport(const std::string& path, const FlashReport& made, std::string* error) {
-	const std::string json = I_FlashJson(made);
-	return I_WriteFileAtomically(path, json.data(), json.size(), error);
 }

@@ -50,10 +50,3 @@ FlashReport I_FlashReport();
 std::string I_FlashJson(const FlashReport& report);
 // "flash report: N windows over the limit in S s of game time"
 std::string I_FlashSummary(const FlashReport& report);
-
-// Whether a report can be written to path when the run ends: a regular file
-// or none, in a directory that takes new files; otherwise false with
-// "cannot write PATH: reason".
-bool I_FlashReportWritable(const std::string& path, std::string* error);
-// Writes the report's JSON whole or not at all.
-bool I_WriteFlashReport(const std::string& path, const FlashReport& report, std::string* error);

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,15 +30,24 @@ SteadyClock::time_point noteAt;
 std::optional<int> windowScale;  // the size the player gave the window
 bool asking = false;             // the note on flashing shows
 
-// The title computes its picture for a little under three seconds of game
-// time, whatever the frame rate.
-constexpr double kTitleSeconds = 3.0;
-
 void Note(const std::string& text) {
 	note = text;
 	noteAt = SteadyClock::now();
 }
 
+bool IsLetter(KeyCode key, char lower) { return key.scan == 0 && (key.ch == lower || key.ch == lower - 'a' + 'A'); }
+
+// How the pause overlay says to go on, a line: the keys that pause, by
+// their settings' names (none when only a pad's button does); a window
+// without the focus goes on when it has it back.
+std::string PlayOn() {
+	if (!pausedByHand) return "Click the picture to play on\n";
+	std::string keys;
+	for (const Binding& binding : config.bindings)
+		if (binding.control == Control::Pause && !VID_IsPadName(binding.name))
+			keys += (keys.empty() ? "" : " or ") + binding.name;
+	return keys.empty() ? "" : keys + ": play on\n";
+}
 
 // A line of user-dirs.dirs: XDG_PICTURES_DIR="$HOME/Pictures", a path that
 // is absolute or starts at the home folder.
@@ -69,7 +79,9 @@ void Remember(const char* key, const std::string& value) {
 
 }  // namespace
 
-void I_SaveScreenshot() {
+void I_SaveScreenshot() { I_SaveScreenshotOf(I_Screen(), I_DacTable()); }
+
+void I_SaveScreenshotOf(const uint8_t* pixels, const DacEntry* palette) {
 	char stamp[32];
 	const std::time_t now = std::time(nullptr);
 	std::tm local{};
@@ -82,7 +94,7 @@ void I_SaveScreenshot() {
 		path = (std::filesystem::path(folder) / name).string();
 	} while (access(path.c_str(), F_OK) == 0);
 	std::string error;
-	if (!I_WritePng(path, I_Screen(), I_DacTable(), config.screenshotSize, &error)) {
+	if (!I_WritePng(path, pixels, palette, config.screenshotSize, &error)) {
 		std::fprintf(stderr, "braxomel: %s\n", error.c_str());
 		savedName.clear();
 		const size_t reason = error.rfind(": ");
@@ -110,13 +122,25 @@ void I_ResetPort(const PortConfig& newConfig) {
 	asking = config.askCalm && config.settingsPath;
 }
 
-bool I_AskCalm(std::vector<KeyCode>* keys, double seconds) {
-	if (!asking || (keys->empty() && seconds < kTitleSeconds)) return false;
+bool I_AskCalm(std::vector<KeyCode>* keys) {
+	if (!asking) return false;
+	const auto answer =
+	    std::find_if(keys->begin(), keys->end(), [](KeyCode key) { return IsLetter(key, 'c') || IsLetter(key, 'n'); });
+	if (answer == keys->end()) return false;
+	const bool calm = IsLetter(*answer, 'c');
+	keys->erase(answer);
 	asking = false;
-	const bool calm = !keys->empty() && (keys->front() == KeyCode{'c', 0} || keys->front() == KeyCode{'C', 0});
-	if (calm) keys->erase(keys->begin());
 	Remember(kSettingCalm, calm ? "true" : "false");
 	return calm;
+}
+
+std::optional<bool> I_PausedKeys(const std::vector<KeyCode>& keys, bool calm) {
+	// Each press switches: two in one poll put it back as it was.
+	const auto presses = std::count_if(keys.begin(), keys.end(), [](KeyCode key) { return IsLetter(key, 'c'); });
+	if (presses % 2 == 0) return std::nullopt;
+	asking = false;  // the note's question is answered too
+	Remember(kSettingCalm, calm ? "false" : "true");
+	return !calm;
 }
 
 void I_FinishPort() {
@@ -135,9 +159,10 @@ void I_PortEvents(const VideoEvents& events, bool padPause) {
 
 bool I_PortPaused() { return pausedByHand || (config.autoPause && !focused); }
 
-PortView I_PortView(SteadyClock::time_point now) {
+PortView I_PortView(SteadyClock::time_point now, bool calm) {
 	PortView view;
 	view.paused = I_PortPaused();
+	if (view.paused) view.pauseHint = PlayOn() + "C: calm presentation " + (calm ? "off" : "on");
 	if (now - noteAt < kNoteShown) view.note = note;
 	else if (asking) view.note = kCalmNote;
 	return view;

@@ -1,5 +1,6 @@
 // The run of the stand-in PC: start-up, the frame boundary with its pacing,
-// keys from the display or a script, shots, recordings, and the end.
+// keys from the display or a script, the frames handed to the sinks, and
+// the end.
 #include "i_system.h"
 
 #include <algorithm>
@@ -12,18 +13,13 @@
 
 #include "i_calm.h"
 #include "i_clock.h"
-#include "i_digest.h"
-#include "i_export_run.h"
-#include "i_flash.h"
 #include "i_gamepad.h"
 #include "i_keyboard.h"
-#include "i_line_file.h"
-#include "i_png.h"
 #include "i_port.h"
 #include "i_random.h"
-#include "i_record.h"
 #include "i_time_of_day.h"
 #include "i_viewer.h"
+#include "i_watching.h"
 #include "i_video.h"
 
 namespace {
@@ -37,28 +33,23 @@ size_t nextScriptKey = 0;
 bool insideBoundary = false;
 double busySeconds = 0.0;
 SteadyClock::time_point frameDue;
-std::vector<bool> shotDone;
-std::vector<std::string> shotFailures;
+std::vector<FrameSink> sinks;
 std::optional<int64_t> frameLimit;
 std::optional<int64_t> idleLimit;
-LineFile digests;
 PortView shownView;
 std::string shownTitle;
 volatile std::sig_atomic_t stopSignal = 0;
-FrameWatcher watcher;
 double startedClock = 0.0;  // the clock the run started at, for a run again
 bool playerKeys = true;     // the keys are the player's (no script, or taken over)
-// While watching: the picture last shown (a seek from the start shows its
-// progress over it), when it was shown, and a change not shown yet.
-std::vector<uint8_t> heldPixels(kScreenW * kScreenH);
-DacEntry heldPalette[256];
-SteadyClock::time_point shownAt, seekStartedAt, progressAt;
-int64_t seekFrom = 0;
+// When the picture was last shown, and a change not shown yet.
+SteadyClock::time_point shownAt;
 bool changeWaiting = false;
-bool screenshotWaiting = false;  // F12 during a seek saves the frame it goes to
+// While watching: the game's picture as it was last shown, for a run that
+// ends by itself to stay on.
+std::vector<uint8_t> lastShownPixels(kScreenW * kScreenH);
+DacEntry lastShownPalette[256];
 #if !__cpp_exceptions
 void (*endHandler)(const ProgramEnd& end) = nullptr;
-void (*againHandler)(const ViewerStart& start) = nullptr;
 #endif
 
 void OnStopSignal(int) { stopSignal = 1; }
@@ -68,9 +59,13 @@ void OnStopSignal(int) { stopSignal = 1; }
 // the game ending by itself first.
 int64_t EndFrame() { return insideBoundary ? I_FrameCount() : I_FrameCount() + 1; }
 
-// A key for the game; false with a message when the recording cannot take it.
+// A key for the game, and for the sinks once the keyboard took it; false
+// with a message when a sink refuses it.
 bool EnterKey(KeyCode key, std::string* error) {
-	return !I_PushKey(key) || I_RecordKey(I_FrameCount(), key, error);
+	if (!I_PushKey(key)) return true;
+	for (const FrameSink& sink : sinks)
+		if (sink.key && !sink.key(I_FrameCount(), key, error)) return false;
+	return true;
 }
 
 bool EnterScriptKeys(int64_t frame, std::string* error) {
@@ -80,29 +75,9 @@ bool EnterScriptKeys(int64_t frame, std::string* error) {
 	return true;
 }
 
-// A shot that cannot be written is reported when the run ends; the game
-// goes on.
-void WriteShots(int64_t frame) {
-	for (size_t i = 0; i < config.shots.size(); i++) {
-		const ShotRequest& shot = config.shots[i];
-		if (shotDone[i] || shot.frame != frame) continue;
-		shotDone[i] = true;
-		std::string error;
-		if (!I_WritePng(shot.path, I_Screen(), I_DacTable(), PictureSize::k320x200, &error)) shotFailures.push_back(error);
-	}
-}
-
-// One line a frame: the frame and the digest of the picture it shows. A
-// line refused closes the file, so its error is said once.
-bool WriteDigest(int64_t frame, std::string* error) {
-	if (digests.fd < 0) return true;
-	return I_WriteLine(&digests, std::to_string(frame) + " " + I_DigestText(I_PictureDigest(I_Screen(), I_DacTable())),
-	                   error);
-}
-
-// The export's last frame, when one is known before the run. A script's end
-// is the boundary where its program ended: a game that ended by itself did
-// so before it, so the frame before is the last that every replay shows.
+// The run's last frame, when one is known before it. A script's end is the
+// boundary where its program ended: a game that ended by itself did so
+// before it, so the frame before is the last that every replay shows.
 std::optional<int64_t> KnownLastFrame() {
 	std::optional<int64_t> end = config.script ? config.script->end : std::nullopt;
 	if (end) end = std::max<int64_t>(1, *end - 1);
@@ -113,16 +88,6 @@ std::optional<int64_t> KnownLastFrame() {
 // What the display shows: the game's picture, or its calm presentation.
 const uint8_t* ShownPixels() { return config.calm ? I_CalmPixels() : I_Screen(); }
 const DacEntry* ShownPalette() { return config.calm ? I_CalmPalette() : I_DacTable(); }
-
-// Written, with its summary on standard output, when the run ends.
-bool WriteFlashReport(std::string* error) {
-	if (!config.flashReportPath) return true;
-	const FlashReport report = I_FlashReport();
-	if (!I_WriteFlashReport(*config.flashReportPath, report, error)) return false;
-	std::printf("%s\n", I_FlashSummary(report).c_str());
-	std::fflush(stdout);
-	return true;
-}
 
 // Sleeps until the frame is due. A frame that comes late is made up by the
 // next ones following without a wait, as far as the display allows (a
@@ -150,7 +115,7 @@ void PaceFrame() {
 // asks for it.
 void Show() {
 	const auto now = SteadyClock::now();
-	PortView view = I_PortView(now);
+	PortView view = I_PortView(now, config.calm);
 	if (I_Viewing()) {
 		view.bar = I_ViewerBar(I_FrameCount(), now, std::nullopt);
 		view.watch = I_ViewerWatch(I_FrameCount());
@@ -159,6 +124,10 @@ void Show() {
 		changeWaiting = false;
 		display->present(ShownPixels(), ShownPalette(), view);
 		shownAt = now;
+		if (I_Viewing()) {
+			std::memcpy(lastShownPixels.data(), I_Screen(), lastShownPixels.size());
+			std::memcpy(lastShownPalette, I_DacTable(), sizeof lastShownPalette);
+		}
 	}
 	shownView = view;
 	const std::string title = I_PortTitle(SteadyClock::now());
@@ -190,8 +159,9 @@ VideoEvents Poll() {
 }
 
 // No frame boundary passes while paused: the clock, the palette and the
-// game stand still, keys typed meanwhile are dropped, and only the port's
-// own keys act. The display sleeps between looks at its events.
+// game stand still, keys typed meanwhile are never the game's, and only the
+// port's own keys act (C switches calm). The display sleeps between looks
+// at its events.
 void WaitWhilePaused() {
 	constexpr auto kLook = std::chrono::milliseconds(50);
 	while (I_PortPaused() && !stopSignal) {
@@ -201,6 +171,7 @@ void WaitWhilePaused() {
 		bool padPause = false;
 		I_PadPaused(events.pads, &padPause);
 		I_PortEvents(events, padPause);
+		if (const std::optional<bool> calm = I_PausedKeys(events.keys, config.calm)) SwitchCalm(*calm);
 	}
 	Show();
 	frameDue = SteadyClock::now();  // no catching up on the paused time
@@ -213,142 +184,71 @@ void EnterPlayersKeys(const std::vector<KeyCode>& keys) {
 		if (!EnterKey(key, &error)) I_Terminate(kExitFailed, error);
 }
 
-// ---- Watching a recording --------------------------------------------------
+// ---- What the watching is lent (i_watching.h) ------------------------------
 
-// Hands the game to the player at the frame shown: the script's keys stop
+void ShowForWatching(const uint8_t** pixels, const DacEntry** palette) {
+	Show();
+	if (pixels) *pixels = ShownPixels();
+	if (palette) *palette = ShownPalette();
+}
+
+void PresentForWatching(const uint8_t* pixels, const DacEntry* palette, const PortView::Bar& bar) {
+	const auto now = SteadyClock::now();
+	PortView view = I_PortView(now, config.calm);
+	view.bar = bar;
+	view.watch = I_ViewerWatch(I_FrameCount());
+	display->present(pixels, palette, view);
+	shownView = view;
+}
+
+bool PollForWatching(VideoEvents* events, bool wait) {
+	constexpr auto kLook = std::chrono::milliseconds(50);
+	if (stopSignal) return false;
+	if (wait) display->waitUntil(SteadyClock::now() + kLook);
+	*events = Poll();
+	return !stopSignal;
+}
+
+void PassFromWatching(const VideoEvents& events) {
+	bool padPause = false;
+	I_PadPaused(events.pads, &padPause);
+	I_PortEvents(events, false);
+	if (playerKeys) EnterPlayersKeys(events.keys);
+}
+
+// The game is the player's from the frame shown: the script's keys stop
 // there, and the recording goes on with the player's.
 void TakeOver() {
-	I_StopViewer();
 	Script& script = *config.script;
 	script.keys.erase(script.keys.begin() + static_cast<std::ptrdiff_t>(nextScriptKey), script.keys.end());
 	script.end.reset();
 	playerKeys = true;
 }
 
-// A seek shows the picture it left while it goes: kept as it starts (the
-// frame shown; one a seek under way goes on from is not).
-void HoldShown() {
-	if (I_ViewerTarget()) return;
-	if (changeWaiting) Show();
-	std::memcpy(heldPixels.data(), ShownPixels(), heldPixels.size());
-	std::memcpy(heldPalette, ShownPalette(), sizeof heldPalette);
-}
-
-// A seek to a frame ahead, from this one.
-void StartSeek(int64_t frame, SteadyClock::time_point now) {
-	I_ViewerSeek(frame);
-	seekFrom = I_FrameCount();
-	seekStartedAt = progressAt = now;
-}
-
-// Goes to a frame: on, unshown, when it lies ahead; again from the start
-// when it lies behind, since the game only ever goes forward. The frame
-// shown itself stays, whatever an earlier key of the same poll asked.
-void Go(const ViewerCommand& command) {
-	const int64_t frame = I_FrameCount();
-	if (command.ask == ViewerAsk::kTakeOver) return TakeOver();
-	if (command.ask != ViewerAsk::kSeek) return;
-	if (command.frame == frame) return I_ViewerArrived();
-	HoldShown();
-	if (command.frame < frame) {
+void StartAgain(const ViewerStart& start) {
 #if __cpp_exceptions
-		throw RunAgain{I_ViewerResume(command.frame)};
+	throw RunAgain{start};
 #else
-		if (againHandler) againHandler(I_ViewerResume(command.frame));
-		std::abort();  // the handler does not return
+	// Nothing of this program is kept: the new one writes every sink from
+	// the start again.
+	display->startAgain(start.frame.value_or(1), start.paused, I_ViewerSpeedName(start.speed));
+	std::exit(kExitDone);
 #endif
-	}
-	StartSeek(command.frame, SteadyClock::now());
 }
 
-// A poll's keys while watching steer the viewing; the Pause key too. F12
-// pressed with a seek waits for the seek's frame. Keys typed after a take
-// over in the same poll are the player's: they are left in keys.
-void Steer(VideoEvents* events, std::vector<KeyCode>* keys) {
-	const auto now = SteadyClock::now();
-	std::vector<ViewerCommand> commands;
-	if (events->seek) commands.push_back(I_ViewerGoTo(*events->seek, now));
-	if (events->pause) commands.push_back(I_ViewerPauseKey(now));
-	events->pause = false;  // the viewer's, not the port's
-	size_t steered = 0;
-	for (; steered < keys->size(); steered++) {
-		commands.push_back(I_ViewerKey((*keys)[steered], I_FrameCount(), now));
-		if (commands.back().ask == ViewerAsk::kTakeOver) {
-			steered++;
-			break;
-		}
-	}
-	keys->erase(keys->begin(), keys->begin() + static_cast<std::ptrdiff_t>(steered));
-	const bool seeks = std::any_of(commands.begin(), commands.end(), [](const ViewerCommand& command) {
-		return command.ask == ViewerAsk::kSeek && command.frame != I_FrameCount();
-	});
-	if (seeks && events->screenshot) {
-		screenshotWaiting = true;
-		events->screenshot = false;
-	}
-	for (const ViewerCommand& command : commands) Go(command);
-}
-
-// A frame on the way to a seek's frame: neither shown nor waited for. Now
-// and then the display is polled (the page gets its turn there), and after
-// a moment the seek shows its progress over the picture it left.
-void PassUnshown() {
-	constexpr auto kProgressAfter = std::chrono::milliseconds(300), kProgressEvery = std::chrono::milliseconds(100);
-	if (I_FrameCount() % 64 != 0) return;
-	const auto now = SteadyClock::now();
-	if (now - progressAt < kProgressEvery) return;
-	progressAt = now;
-	if (now - seekStartedAt >= kProgressAfter) {
-		const int64_t target = *I_ViewerTarget();
-		const double done = static_cast<double>(I_FrameCount() - seekFrom) / static_cast<double>(target - seekFrom);
-		PortView view = I_PortView(now);
-		view.bar = I_ViewerBar(I_FrameCount(), now, std::clamp(done, 0.0, 1.0));
-		view.watch = I_ViewerWatch(I_FrameCount());
-		display->present(heldPixels.data(), heldPalette, view);
-		shownView = view;
-	}
-	VideoEvents events = Poll();
-	// The page's slider, moved during the seek, sends it elsewhere: on from
-	// here (this frame is not shown yet, so it may be the one), or again
-	// from the start.
-	if (events.seek) {
-		const ViewerCommand command = I_ViewerGoTo(*events.seek, now);
-		if (command.frame < I_FrameCount()) Go(command);
-		StartSeek(command.frame, now);
-	}
-	screenshotWaiting = screenshotWaiting || events.screenshot;
-	events.screenshot = false;
-	events.pause = false;
-	I_PortEvents(events, false);
-}
-
-// Paused while watching: no frame passes, and the keys steer.
-void WaitWatching() {
-	constexpr auto kLook = std::chrono::milliseconds(50);
-	while (I_ViewerPaused() && !I_ViewerTarget() && !stopSignal) {
-		Show();
-		display->waitUntil(SteadyClock::now() + kLook);
-		VideoEvents events = Poll();
-		bool padPause = false;
-		I_PadPaused(events.pads, &padPause);
-		Steer(&events, &events.keys);
-		I_PortEvents(events, false);
-		if (playerKeys) EnterPlayersKeys(events.keys);
-	}
-	frameDue = SteadyClock::now();
-}
+constexpr WatchedRun kWatchedRun{ShowForWatching, PresentForWatching, PollForWatching, PassFromWatching, TakeOver,
+                                 StartAgain};
 
 void ShowAndCollectKeys() {
 	bool changed = I_TakeVideoChanged();
 	// The calm picture moves on every frame, whether or not the game's did.
 	if (config.calm) changed = I_CalmFrame(I_Screen(), I_DacTable());
 	changeWaiting = changeWaiting || changed;
-	bool arrived = false;
-	if (I_Viewing() && I_ViewerTarget()) {
-		if (I_FrameCount() < *I_ViewerTarget()) PassUnshown();
-		if (I_FrameCount() < *I_ViewerTarget()) return;
-		I_ViewerArrived();
-		arrived = changeWaiting = true;
+	const WatchStep step = I_WatchFrame();
+	if (step == WatchStep::kPass) return;
+	const bool arrived = step == WatchStep::kArrive;
+	if (arrived) {
+		changeWaiting = true;
 		frameDue = SteadyClock::now();
 	}
 	// Faster than the game's pace (as fast as it goes too), a picture at
@@ -358,25 +258,69 @@ void ShowAndCollectKeys() {
 	if ((pace > 0 && pace <= 1) || SteadyClock::now() - shownAt >= period || I_ViewerPaused() || arrived) {
 		Show();
 	}
-	if (arrived && screenshotWaiting) {
-		I_SaveScreenshot();
-		screenshotWaiting = false;
-	}
 	PaceFrame();
 	VideoEvents events = Poll();
 	std::vector<KeyCode> keys = events.keys;
 	bool padPause = false;
 	I_PadFrame(events.pads, &keys, &padPause);
 	// Calm from this frame on: what shows changes, the game does not.
-	if (I_AskCalm(&keys, static_cast<double>(I_FrameCount()) / config.fps)) SwitchCalm(true);
+	if (I_AskCalm(&keys)) SwitchCalm(true);
 	if (I_Viewing()) {
 		keys = events.keys;  // a pad's keys do not steer; after a take over they begin with the next poll
-		Steer(&events, &keys);
+		I_WatchSteer(&events, &keys);
 	}
 	I_PortEvents(events, padPause);
 	if (playerKeys) EnterPlayersKeys(keys);
-	if (I_ViewerPaused() && !I_ViewerTarget()) WaitWatching();
+	if (I_ViewerPaused() && !I_ViewerTarget()) {
+		I_WatchWhilePaused();
+		frameDue = SteadyClock::now();
+	}
 	if (I_PortPaused()) WaitWhilePaused();
+}
+
+// The frame to every sink; a sink that had all its frames ends the run.
+void HandOn(int64_t frame) {
+	const ShownFrame shown{frame, I_Screen(), I_DacTable(), ShownPixels(), ShownPalette()};
+	std::string error;
+	bool done = false;
+	for (const FrameSink& sink : sinks) {
+		if (sink.frame && !sink.frame(shown, &error)) I_Terminate(kExitFailed, error);
+		done = done || (sink.done && sink.done());
+	}
+	if (done) I_Terminate(kExitDone);
+}
+
+// The script's keys of this frame, for the next frame's work.
+void FeedScript(int64_t frame) {
+	std::string error;
+	if (config.script && !EnterScriptKeys(frame, &error)) I_Terminate(kExitFailed, error);
+}
+
+// The run ends at the boundary a signal or a closed window came before, at
+// the script's end, or at its frame limit.
+void EndWhenDue(int64_t frame) {
+	if (stopSignal) I_Terminate(kExitDone);
+	if (config.script && config.script->end && frame >= *config.script->end) I_Terminate(kExitDone);
+	if (frameLimit && frame >= *frameLimit) I_Terminate(kExitFrameLimit);
+	if (idleLimit && frame >= *idleLimit)
+		I_Terminate(kExitFrameLimit,
+		            "stopped at frame " + std::to_string(frame) +
+		                ": a headless run stops an hour of game time after its last key; give the "
+		                "script an 'end' line, or use --max-frames");
+}
+
+// A watched run that ended by itself stays on its last frame, paused, as a
+// video player does, where the display's picture would go with the
+// program. The game has ended: what it drew past the frame last shown is
+// never shown (unless a seek was under way, which shows where the run
+// ended). Going back starts the run again from there.
+void StayOnTheLastFrame() {
+	if (!I_ViewerTarget()) {
+		std::memcpy(I_Screen(), lastShownPixels.data(), lastShownPixels.size());
+		for (int i = 0; i < 256; i++) I_SetDac(i, lastShownPalette[i].r, lastShownPalette[i].g, lastShownPalette[i].b);
+	}
+	changeWaiting = true;
+	I_WatchTheEnd();
 }
 
 // Where a headless run with neither an end nor a frame limit stops.
@@ -386,22 +330,41 @@ std::optional<int64_t> IdleLimit() {
 	return lastKey + kIdleSeconds * config.fps;
 }
 
-// What a run begins with, at the start and again after a seek back: the
-// script's keys from the first, frame 0 at the run's clock, a fresh
-// machine, and the calm presentation and the flash report from scratch.
-void BeginRun(double clock) {
+// What a run begins with, at the start and again after a seek back: frame
+// 0 at the run's clock, a fresh machine, the calm presentation from
+// scratch, every sink begun, and the script's keys from the first. False
+// with a message when a sink cannot begin.
+bool BeginRun(bool again, std::string* error) {
 	nextScriptKey = 0;
 	busySeconds = 0.0;
 	insideBoundary = false;
 	frameLimit = config.maxFrames;
 	shownView = PortView{};
-	I_SetClockStart(clock);
+	I_SetClockStart(startedClock);
 	I_SetFrameCount(0);
 	I_ResetRandom();
 	I_ClearKeys();
 	I_LeaveGraphicsMode();
 	if (config.calm) I_CalmStart(config.fps);
-	if (config.flashReportPath) I_FlashStart(config.fps);
+	const RunStart run{startedClock, config.fps, KnownLastFrame(), again};
+	for (const FrameSink& sink : sinks)
+		if (sink.begin && !sink.begin(run, error)) return false;
+	if (config.script && !EnterScriptKeys(0, error)) return false;
+	frameDue = SteadyClock::now();
+	return true;
+}
+
+// Every sink finishes: a failure turns the end into one, with its message
+// after the end's own. Each sink sees the status as the ones before it left it.
+void EndSinks(ProgramEnd* end) {
+	RunEnd run{end->status, EndFrame(), I_FrameCount(), stopSignal != 0};
+	std::string error;
+	for (const FrameSink& sink : sinks) {
+		run.status = end->status;
+		if (!sink.end || sink.end(run, &error)) continue;
+		end->status = kExitFailed;
+		end->message += (end->message.empty() ? "" : "\n") + error;
+	}
 }
 
 }  // namespace
@@ -422,74 +385,64 @@ void I_InstallSignalHandlers() {
 	for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-bool I_StartMachine(const MachineConfig& newConfig, std::string* error) {
+bool I_StartMachine(const MachineConfig& newConfig, std::vector<FrameSink> newSinks, std::string* error) {
 	I_StopMachine();
-	config = newConfig;
-	stopSignal = 0;
-	shotDone.assign(config.shots.size(), false);
-	shotFailures.clear();
-	idleLimit = IdleLimit();
-	shownTitle.clear();
-	I_ResetPort({config.autoPause, config.shotDir, config.settingsPath, config.newSettingsText,
-	             config.screenshotSize, config.askCalm && !config.headless});
-	I_ResetPads(config.padRepeat, config.fps, config.video.bindings);
-	const double clock = config.startClock ? *config.startClock : I_TimeOfDay();
-	startedClock = clock;
-	playerKeys = !config.script;
-	if (config.viewer && config.script)
-		I_StartViewer(*config.viewer, config.fps, config.script->end);
-	else
-		I_StopViewer();
-	I_SetFramesPerSecond(config.fps);
-	if (config.flashReportPath && !I_FlashReportWritable(*config.flashReportPath, error)) return false;
-	BeginRun(clock);
-	// The files are opened before the display and emptied only once it is
-	// open, so a start that fails leaves old ones as they were.
-	if (config.recordPath && !I_OpenRecording(*config.recordPath, error)) return false;
-	if (config.digestPath && !I_OpenLineFile(&digests, *config.digestPath, error)) {
-		I_DiscardRecording();
+	if (!newConfig.headless && !newConfig.display) {
+		*error = "no display was given to show the run";
 		return false;
 	}
-	display = config.headless ? &VID_Headless() : &VID_Window();
+	config = newConfig;
+	sinks = std::move(newSinks);
+	stopSignal = 0;
+	idleLimit = IdleLimit();
+	shownTitle.clear();
+	// A run that is not the player's own (a script, a headless run) is
+	// offered nothing.
+	I_ResetPort({config.autoPause, config.shotDir, config.settingsPath, config.newSettingsText, config.screenshotSize,
+	             config.askCalm && !config.headless && !config.script, config.video.bindings});
+	I_ResetPads(config.padRepeat, config.fps, config.video.bindings);
+	startedClock = config.startClock ? *config.startClock : I_TimeOfDay();
+	playerKeys = !config.script;
+	I_BeginWatching(kWatchedRun, config.script ? config.viewer : std::nullopt, config.fps,
+	                config.script ? config.script->end : std::nullopt);
+	I_SetFramesPerSecond(config.fps);
+	// The sinks take their files before the display opens and begin (empty
+	// them) only once it is open, so a start that fails leaves old ones as
+	// they were.
+	for (const FrameSink& sink : sinks)
+		if (sink.open && !sink.open(error)) {
+			I_StopMachine();
+			return false;
+		}
+	display = config.headless ? &VID_Headless() : config.display;
 	VideoConfig video = config.video;
 	video.padsWithoutFocus = !config.autoPause;
 	video.displayLost = I_DisplayLost;
 	if (!display->open(video, error)) {
-		I_DiscardRecording();
-		I_DiscardLineFile(&digests);
 		display = &VID_Headless();
-		return false;
-	}
-	if (!I_BeginRecording(clock, config.fps, error) || !I_EmptyLineFile(&digests, error) ||
-	    (config.exportRequest && !I_StartRunExport(*config.exportRequest, config.fps, KnownLastFrame(), error)) ||
-	    (config.script && !EnterScriptKeys(0, error))) {
-		I_DiscardLineFile(&digests);
 		I_StopMachine();
 		return false;
 	}
-	frameDue = SteadyClock::now();
+	if (!BeginRun(false, error)) {
+		I_StopMachine();
+		return false;
+	}
 	return true;
 }
 
 void I_RunAgain(const ViewerStart& start) {
 	changeWaiting = true;
-	I_StartViewer(start, config.fps, config.script->end);
-	BeginRun(startedClock);
+	I_StartViewer(start, config.fps, config.script->end);  // what a seek waited for still waits
+	// The sinks hold the run that is shown: again from its start.
 	std::string error;
-	// The recording and the digests (and the flash report) hold the run that
-	// is shown: again from its start.
-	if (!I_BeginRecording(startedClock, config.fps, &error) || !I_EmptyLineFile(&digests, &error) ||
-	    !EnterScriptKeys(0, &error))
-		I_Terminate(kExitFailed, error);
-	frameDue = SteadyClock::now();
+	if (!BeginRun(true, &error)) I_Terminate(kExitFailed, error);
 }
 
 void I_StopMachine() {
 	I_FinishPort();
-	I_CloseRecording();
-	std::string ignored;
-	I_CloseLineFile(&digests, &ignored);
-	I_AbandonExport();
+	for (const FrameSink& sink : sinks)
+		if (sink.close) sink.close();
+	sinks.clear();
 	display->close();
 	display = &VID_Headless();
 }
@@ -499,23 +452,9 @@ void I_FrameBoundary() {
 	const int64_t frame = I_FrameCount() + 1;
 	I_SetFrameCount(frame);
 	ShowAndCollectKeys();
-	WriteShots(frame);
-	std::string error;
-	if (!WriteDigest(frame, &error)) I_Terminate(kExitFailed, error);
-	if (config.flashReportPath) I_FlashFrame(ShownPixels(), ShownPalette());
-	if (watcher) watcher(I_Screen(), I_DacTable());
-	bool exportDone = false;
-	if (!I_ExportAtFrame(frame, ShownPixels(), ShownPalette(), &exportDone, &error)) I_Terminate(kExitFailed, error);
-	if (exportDone) I_Terminate(kExitDone);
-	if (config.script && !EnterScriptKeys(frame, &error)) I_Terminate(kExitFailed, error);
-	if (stopSignal) I_Terminate(kExitDone);
-	if (config.script && config.script->end && frame >= *config.script->end) I_Terminate(kExitDone);
-	if (frameLimit && frame >= *frameLimit) I_Terminate(kExitFrameLimit);
-	if (idleLimit && frame >= *idleLimit)
-		I_Terminate(kExitFrameLimit,
-		            "stopped at frame " + std::to_string(frame) +
-		                ": a headless run stops an hour of game time after its last key; give the "
-		                "script an 'end' line, or use --max-frames");
+	HandOn(frame);
+	FeedScript(frame);
+	EndWhenDue(frame);
 	insideBoundary = false;
 }
 
@@ -529,16 +468,9 @@ void I_BusyTime(double seconds) {
 }
 
 void I_Terminate(int status, const std::string& message) {
+	if (status == kExitDone && !stopSignal && I_Viewing() && !display->keepsPicture) StayOnTheLastFrame();
 	ProgramEnd end{status, message};
-	const auto failed = [&end](const std::string& error) {
-		end.status = kExitFailed;
-		end.message += (end.message.empty() ? "" : "\n") + error;
-	};
-	std::string error;
-	if (!I_FinishRecording(EndFrame(), &error)) failed(error);
-	if (!I_CloseLineFile(&digests, &error)) failed(error);
-	if (!I_EndRunExport(end.status, stopSignal, I_FrameCount(), &error)) failed(error);
-	if (!WriteFlashReport(&error)) failed(error);
+	EndSinks(&end);
 	insideBoundary = false;
 	I_LeaveGraphicsMode();
 	I_StopMachine();
@@ -552,29 +484,19 @@ void I_Terminate(int status, const std::string& message) {
 
 #if !__cpp_exceptions
 void I_SetEndHandler(void (*handler)(const ProgramEnd& end)) { endHandler = handler; }
-void I_SetAgainHandler(void (*handler)(const ViewerStart& start)) { againHandler = handler; }
 #endif
 
 void I_DisplayLost(const std::string& reason) {
-	std::string error;
-	const bool finished = I_FinishRecording(EndFrame(), &error);
-	std::fprintf(stderr, "braxomel: the display went away: %s\n", reason.c_str());
-	if (!finished) std::fprintf(stderr, "braxomel: %s\n", error.c_str());
-	if (!WriteFlashReport(&error)) std::fprintf(stderr, "braxomel: %s\n", error.c_str());
+	ProgramEnd end{kExitFailed, "the display went away: " + reason};
+	EndSinks(&end);
+	for (size_t at = 0; at <= end.message.size();) {
+		const size_t line = std::min(end.message.find('\n', at), end.message.size());
+		std::fprintf(stderr, "braxomel: %s\n", end.message.substr(at, line - at).c_str());
+		at = line + 1;
+	}
 	std::fflush(stderr);
 	// Nothing of the display may be touched again, not even to close it.
 	std::_Exit(kExitFailed);
 }
 
 void I_SetFrameLimit(std::optional<int64_t> frames) { frameLimit = frames; }
-
-void I_WatchFrames(FrameWatcher newWatcher) { watcher = std::move(newWatcher); }
-
-std::vector<std::string> I_ShotProblems() {
-	std::vector<std::string> problems = shotFailures;
-	for (size_t i = 0; i < config.shots.size(); i++)
-		if (!shotDone[i])
-			problems.push_back("shot " + config.shots[i].path + ": its frame " +
-			                   std::to_string(config.shots[i].frame) + " was never reached");
-	return problems;
-}

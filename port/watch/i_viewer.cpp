@@ -16,10 +16,15 @@ bool paused = false;
 int speed = kNormalSpeed;
 std::optional<int64_t> target;
 SteadyClock::time_point barUntil;
+std::optional<int64_t> endShown;  // the run ended by itself, showing this frame last
 
-// The last frame a seek may reach: the one before the end, which would end
-// the run.
-int64_t LastFrame() { return endFrame ? std::max<int64_t>(1, *endFrame - 1) : INT64_MAX; }
+// The last frame a seek may reach: the one the run ended on, once it has;
+// before, the one before the recording's end line, where the run ends
+// (the game may end by itself in that frame's work).
+int64_t LastFrame() {
+	if (endShown) return *endShown;
+	return endFrame ? std::max<int64_t>(1, *endFrame - 1) : INT64_MAX;
+}
 
 ViewerCommand Seek(int64_t frame) {
 	return {ViewerAsk::kSeek, std::clamp<int64_t>(frame, 1, LastFrame())};
@@ -54,6 +59,7 @@ void I_StartViewer(const ViewerStart& start, int framesPerSecond, std::optional<
 	paused = start.paused;
 	speed = std::clamp(start.speed, 0, kFastestSpeed);
 	target.reset();
+	endShown.reset();
 	if (start.frame && *start.frame > 1) target = std::min(*start.frame, LastFrame());
 	barUntil = {};
 }
@@ -68,13 +74,18 @@ bool I_Viewing() { return viewing; }
 
 ViewerCommand I_ViewerPauseKey(SteadyClock::time_point now) {
 	barUntil = now + kBarShown;
-	paused = !paused;
+	paused = !paused || endShown;  // nothing plays on from the end
 	return {};
 }
 
 ViewerCommand I_ViewerGoTo(int64_t frame, SteadyClock::time_point now) {
 	barUntil = now + kBarShown;
 	return Seek(frame);
+}
+
+void I_ViewerSetSpeed(int chosen, SteadyClock::time_point now) {
+	barUntil = now + kBarShown;
+	speed = std::clamp(chosen, 0, kFastestSpeed);
 }
 
 ViewerCommand I_ViewerKey(KeyCode key, int64_t frame, SteadyClock::time_point now) {
@@ -109,7 +120,7 @@ ViewerCommand I_ViewerKey(KeyCode key, int64_t frame, SteadyClock::time_point no
 	case '>': speed = std::min(speed + 1, kFastestSpeed); return {};
 	case '<': speed = std::max(speed - 1, 0); return {};
 	case 't':
-	case 'T': return {ViewerAsk::kTakeOver, frame};
+	case 'T': return endShown ? ViewerCommand{} : ViewerCommand{ViewerAsk::kTakeOver, frame};
 	default: return {};
 	}
 }
@@ -117,8 +128,17 @@ ViewerCommand I_ViewerKey(KeyCode key, int64_t frame, SteadyClock::time_point no
 bool I_ViewerPaused() { return viewing && paused; }
 double I_ViewerPace() { return viewing ? kSpeedPaces[speed] : 1.0; }
 std::optional<int64_t> I_ViewerTarget() { return target; }
+std::optional<int64_t> I_ViewerLastFrame() {
+	return LastFrame() == INT64_MAX ? std::nullopt : std::optional<int64_t>(LastFrame());
+}
 void I_ViewerSeek(int64_t frame) { target = frame; }
 void I_ViewerArrived() { target.reset(); }
+
+void I_ViewerEnded(int64_t frame) {
+	target.reset();
+	endShown = frame;
+	paused = true;
+}
 
 ViewerStart I_ViewerResume(int64_t frame) { return {frame, paused, speed}; }
 

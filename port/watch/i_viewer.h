@@ -53,15 +53,24 @@ ViewerCommand I_ViewerPauseKey(SteadyClock::time_point now);
 // A seek to an exact frame (the page's position slider), kept within the
 // recording as every seek is; the bar shows for a while after it.
 ViewerCommand I_ViewerGoTo(int64_t frame, SteadyClock::time_point now);
+// The speed chosen by the page's speed control, from 0, kept within
+// the speeds; the bar shows for a while after it.
+void I_ViewerSetSpeed(int speed, SteadyClock::time_point now);
 
 bool I_ViewerPaused();
 // The speed as a multiple of the game's own pace; 0 for as fast as it goes.
 double I_ViewerPace();
 // The frame being gone to, unshown, while a seek is under way.
 std::optional<int64_t> I_ViewerTarget();
+// The last frame a seek may reach: the one before the recording's end line,
+// or the frame the run ended on once it has; unset when neither is known.
+std::optional<int64_t> I_ViewerLastFrame();
 void I_ViewerSeek(int64_t frame);
 // The seek reached its frame: it is shown, and the viewing goes on as it was.
 void I_ViewerArrived();
+// The run ended by itself, this frame shown last: the viewer stays there,
+// paused, and only a seek back (which starts the run again) does anything.
+void I_ViewerEnded(int64_t frame);
 // Where watching would start again at the same place, paused or not.
 ViewerStart I_ViewerResume(int64_t frame);
 

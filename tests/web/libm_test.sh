@@ -14,7 +14,7 @@ cd "$source"
 sources="tools/libm_check.cpp game/effects/palette_cycle.cpp game/effects/flash_fade.cpp
 	game/screens/title_screen.cpp game/rules/game_state.cpp services/screen_services.cpp machine/i_clock.cpp
 	machine/i_random.cpp machine/i_video.cpp machine/i_font.cpp machine/i_keyboard.cpp"
-includes="-Igame -Iservices -Imachine -Idisplay $(printf -- '-Iport/%s ' files pictures links light export input watch run)"
+includes="-Igame -Iservices -Imachine -Idisplay $(printf -- '-Iport/%s ' frames files pictures links light export input watch run)"
 # shellcheck disable=SC2086
 g++ -std=c++20 -O2 $includes $sources -o "$work/native"
 # .cjs: under this tree's package.json a .js would be read as an ES module.

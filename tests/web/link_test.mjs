@@ -11,34 +11,21 @@ import {test} from 'node:test';
 import {deflateRawSync} from 'node:zlib';
 
 import {runNative} from './support.mjs';
+import {closeOwnPage, openOwnPage} from './pages.mjs';
 import {browserSuite, waitFor, waitForEnd} from './suite.mjs';
 
 const suite = browserSuite(import.meta.url, {serveWork: false});
-const {native, goldenDir, work, openPages} = suite;
+const {native, goldenDir, work} = suite;
 
 // A tab of its own browser context: no kept games, and the clipboard for
 // the page or not.
 async function openPage(address, {clipboard = false} = {}) {
-	const context = await suite.browser.createBrowserContext();
-	await context.overridePermissions(suite.server.url.slice(0, -1),
-		clipboard ? ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write'] : []);
-	const page = await context.newPage();
-	page.context = context;
-	openPages.add(page);
-	page.errors = [];
-	page.on('pageerror', error => page.errors.push(error.message));
-	await page.goto(address);
+	const page = await openOwnPage(suite, address,
+		{permissions: clipboard ? ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write'] : []});
 	await page.bringToFront();
 	return page;
 }
-
-async function closePage(page) {
-	const errors = page.errors;
-	openPages.delete(page);
-	await page.context.close();
-	assert.deepEqual(errors, [], 'the page had uncaught errors');
-}
-
+const closePage = page => closeOwnPage(suite, page);
 
 // The native program's digests of a run, and its status.
 async function nativeDigests(script, name) {

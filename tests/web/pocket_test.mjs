@@ -10,12 +10,11 @@ import {execFile, spawn} from 'node:child_process';
 import {cpSync, readFileSync, writeFileSync} from 'node:fs';
 import {createServer, get} from 'node:http';
 import {dirname, join} from 'node:path';
-import {test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 
 import {runNative, serve} from './support.mjs';
-import {browserSuite, kLong, keysOf, waitFor, waitForEnd, waitForFrame, waitFrames, waitFramesOrEnd} from './suite.mjs';
+import {browserSuite, kLong, keysOf, test, waitFor, waitForEnd, waitForFrame, waitFrames, waitFramesOrEnd} from './suite.mjs';
 
 const suite = browserSuite(import.meta.url);
 const {webDir, native, work, openPages, closePage} = suite;
@@ -285,7 +284,7 @@ test('from the keyboard alone: the start note, Tab through the page, Esc back to
 		assert.notEqual(f.outline, 'none', `${f.name} shows no focus`);
 		order.push(f.name);
 	}
-	assert.deepEqual(order, ['fullscreen', 'save-recording', 'share', 'calm', 'square_pixels', 'auto_pause', 'large_screenshots']);
+	assert.deepEqual(order, ['fullscreen', 'save-recording', 'share', 'calm', 'square_pixels', 'auto_pause', 'screenshot_size']);
 	// Keys on a control are the control's; Esc gives them back to the game.
 	await page.keyboard.press('ArrowLeft');
 	await page.keyboard.press('Escape');
@@ -324,16 +323,25 @@ test('settings and games are kept across a reload; a kept game is watched, downl
 		const noPersist = () => { navigator.storage.persist = () => Promise.resolve(false);
 			navigator.storage.persisted = () => Promise.resolve(false); };
 		const page = await openPage('?clock=45000&digests=1', {context, before: noPersist});
+		// The settings' panel comes from the program's table of options.
+		await page.waitForSelector('#settings [name="repeat_rate"]');
 		await page.click('[name="square_pixels"]');
-		await page.click('[name="auto_pause"]');
-		await page.click('[name="large_screenshots"]');
+		await page.click('[name="auto_pause"]');  // "no auto pause": keep playing in a hidden tab
+		await page.select('[name="screenshot_size"]', '1600x1200');
 		await page.reload();
-		assert.deepEqual(await page.$$eval('#settings input', all => all.map(e => [e.name, e.checked])),
-			[['calm', false], ['square_pixels', true], ['auto_pause', false], ['large_screenshots', true]]);
+		await page.waitForSelector('#settings [name="repeat_rate"]');
+		const shown = () => page.$$eval('#settings input, #settings select',
+			all => all.map(e => [e.name, e.type === 'checkbox' ? e.checked : e.value]));
+		assert.deepEqual(await shown(), [['calm', false], ['square_pixels', true], ['auto_pause', true],
+			['screenshot_size', '1600x1200'], ['repeat_delay_ms', '500'], ['repeat_rate', '10']]);
+		assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('braxomel.settings'))),
+			{square_pixels: 'true', auto_pause: 'false', screenshot_size: '1600x1200'});
 		// The address wins for its visit, and the kept value stays.
 		await page.goto(suite.server.url + '?clock=45000&digests=1&square_pixels=0');
+		await page.waitForSelector('#settings [name="repeat_rate"]');
 		assert.equal(await page.$eval('[name="square_pixels"]', e => e.checked), false);
 		await page.goto(suite.server.url + '?clock=45000&digests=1');
+		await page.waitForSelector('#settings [name="repeat_rate"]');
 		assert.equal(await page.$eval('[name="square_pixels"]', e => e.checked), true);
 
 		// A game, 16:10 as kept, kept when it ends; the browser did not
@@ -534,7 +542,7 @@ test('after one visit the page plays offline; a new build replaces the kept one'
 
 		// Rebuilt: another program, so another version, stamped as the build does.
 		writeFileSync(join(folder, 'braxomel.js'), readFileSync(join(folder, 'braxomel.js'), 'utf8') + '\n// rebuilt\n');
-		await new Promise((resolve, reject) => execFile('cmake', [`-DSOURCE=${join(sourceDir, 'display', 'web')}`,
+		await new Promise((resolve, reject) => execFile('cmake', [`-DSOURCE=${join(sourceDir, 'page')}`,
 			`-DOUT=${folder}`, '-P', join(sourceDir, 'cmake', 'WebStamp.cmake')], error => error ? reject(error) : resolve()));
 		const second = version();
 		assert.notEqual(second, first);

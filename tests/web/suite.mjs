@@ -1,24 +1,29 @@
 // The frame every browser test file shares: its arguments (WEB_DIR
-// NATIVE_BRAXOMEL GOLDEN_DIR), a work folder gone after it, one server and
-// one Chromium for all of its tests, and the tabs a test left open (one
-// that failed half-way) closed after it.
+// NATIVE_BRAXOMEL GOLDEN_DIR [ENGINE]), a work folder gone after it, one
+// server and one browser for all of its tests, and the tabs a test left
+// open (one that failed half-way) closed after it. A suite that speaks
+// Chromium's own protocol gets Chromium's puppeteer browser; one written for
+// any engine (anyEngine) gets the ENGINE (engines.mjs, chromium unless
+// named) and opens its tabs with suite.open.
 import assert from 'node:assert/strict';
 import {mkdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {basename, join, resolve} from 'node:path';
-import {after, afterEach, before} from 'node:test';
+import {after, afterEach, before, test as nodeTest} from 'node:test';
 
+import {kEngines, launchEngine} from './engines.mjs';
 import {decodeIndexedPng, launchChromium, serve, tempDir, widenPalette} from './support.mjs';
 
 // file: the test file's import.meta.url. The server serves the page, then
 // the work folder (unless serveWork is false), then the golden games.
-export function browserSuite(file, {serveWork = true} = {}) {
+export function browserSuite(file, {serveWork = true, anyEngine = false} = {}) {
 	const name = basename(new URL(file).pathname);
-	const [webDir, native, goldenDir] = process.argv.slice(2).map(path => path && resolve(path));
-	if (!goldenDir) {
-		console.error(`usage: node ${name} WEB_DIR NATIVE_BRAXOMEL GOLDEN_DIR`);
+	const [webDir, native, goldenDir] = process.argv.slice(2, 5).map(path => path && resolve(path));
+	const engine = process.argv[5] || 'chromium';
+	if (!goldenDir || !kEngines.includes(engine) || (engine !== 'chromium' && !anyEngine)) {
+		console.error(`usage: node ${name} WEB_DIR NATIVE_BRAXOMEL GOLDEN_DIR${anyEngine ? ` [${kEngines.join('|')}]` : ''}`);
 		process.exit(2);
 	}
-	const suite = {webDir, native, goldenDir, work: tempDir(name.replace(/\.mjs$/, '')), openPages: new Set(),
+	const suite = {webDir, native, goldenDir, engine, work: tempDir(name.replace(/\.mjs$/, '')), openPages: new Set(),
 		server: null, browser: null};
 	// A folder of the work's for one test (its downloads, a copy of the
 	// page), gone with the rest.
@@ -34,9 +39,18 @@ export function browserSuite(file, {serveWork = true} = {}) {
 		await page.close();
 		assert.deepEqual(errors, [], 'the page had uncaught errors');
 	};
+	// A tab of the engine's on the address (a query is the suite's server's),
+	// closed after the test if the test did not; its uncaught errors fail
+	// the test that closes it.
+	suite.open = async (address, options) => {
+		const tab = await suite.browser.newTab(options);
+		suite.openPages.add(tab);
+		await tab.goto(/^\w+:/.test(address) ? address : suite.server.url + address);
+		return tab;
+	};
 	before(async () => {
 		suite.server = await serve(serveWork ? [webDir, suite.work, goldenDir] : [webDir, goldenDir]);
-		suite.browser = await launchChromium();
+		suite.browser = anyEngine ? await launchEngine(engine, {timeout: kLong}) : await launchChromium();
 	});
 	afterEach(async () => {
 		// (A test's own browser context may have taken its tabs with it.)
@@ -49,6 +63,16 @@ export function browserSuite(file, {serveWork = true} = {}) {
 		rmSync(suite.work, {recursive: true, force: true});
 	});
 	return suite;
+}
+
+// node:test's test, for a suite run in parts side by side: only the tests
+// whose names match BRAXOMEL_WEB_TESTS run, or with a leading '!' only
+// those that do not; the others are skipped.
+export function test(name, ...rest) {
+	const part = process.env.BRAXOMEL_WEB_TESTS;
+	if (part && new RegExp(part.replace(/^!/, '')).test(name) === part.startsWith('!'))
+		return nodeTest(name, {skip: `not in this part (${part})`}, () => {});
+	return nodeTest(name, ...rest);
 }
 
 // ---- Waits on what the page produced, and what tests compare -------------

@@ -1,5 +1,5 @@
 // What the browser edition's tests and tools share: a static server on the
-// loopback address, Debian's Chromium driven by puppeteer-core, the native
+// loopback address, Debian's Chromium and Firefox driven by puppeteer-core, the native
 // program, and the pictures' own formats (indexed PNG, the frame digest).
 import {execFile} from 'node:child_process';
 import {createReadStream, mkdtempSync, rmSync, statSync} from 'node:fs';
@@ -45,22 +45,31 @@ export function serve(roots) {
 		server.on('error', reject);
 		server.listen(0, '127.0.0.1', () => {
 			const {port} = server.address();
-			resolve({url: `http://127.0.0.1:${port}/`, close: () => new Promise(done => server.close(done))});
+			// Closed, it answers nothing more, on a connection kept open too.
+			const close = () => new Promise(done => {
+				server.close(done);
+				server.closeAllConnections();
+			});
+			resolve({url: `http://127.0.0.1:${port}/`, close});
 		});
 	});
 }
 
-// Debian's Chromium: BRAXOMEL_CHROMIUM, or chromium on PATH.
-export function chromiumPath() {
-	if (process.env.BRAXOMEL_CHROMIUM) return process.env.BRAXOMEL_CHROMIUM;
+// The first of the programs' names found on PATH.
+function programPath(names) {
 	for (const dir of (process.env.PATH || '').split(delimiter)) {
-		for (const name of ['chromium', 'chromium-browser']) {
+		for (const name of names) {
 			try {
 				if (statSync(join(dir, name)).isFile()) return join(dir, name);
 			} catch {}
 		}
 	}
-	throw new Error('no Chromium found: install Debian\'s chromium, or set BRAXOMEL_CHROMIUM');
+	throw new Error(`none of ${names.join(', ')} is on PATH: install Debian's ${names[0]}`);
+}
+
+// Debian's Chromium: BRAXOMEL_CHROMIUM, or chromium on PATH.
+export function chromiumPath() {
+	return process.env.BRAXOMEL_CHROMIUM || programPath(['chromium', 'chromium-browser']);
 }
 
 // A headless Chromium with a profile of its own, which goes with it.
@@ -83,6 +92,16 @@ export async function launchChromium() {
 		rmSync(profile, {recursive: true, force: true});
 	};
 	return browser;
+}
+
+// Debian's Firefox ESR: BRAXOMEL_FIREFOX, or firefox-esr on PATH; headless,
+// driven over WebDriver BiDi, with a profile puppeteer makes and removes. It
+// says it has a touch screen of five fingers, as a tablet with a keyboard
+// would, so that the page shows its touch keys and takes touches.
+export function launchFirefox({timeout}) {
+	return puppeteer.launch({browser: 'firefox', executablePath: process.env.BRAXOMEL_FIREFOX || programPath(['firefox-esr', 'firefox']),
+		headless: true, protocolTimeout: 2 * timeout,
+		extraPrefsFirefox: {'dom.w3c_touch_events.enabled': 1, 'dom.maxtouchpoints.testing.value': 5}});
 }
 
 // Lets the page save its downloads into dir.
@@ -111,10 +130,11 @@ export function pictureDigest(pixels, palette) {
 	return hash.toString(16).padStart(16, '0');
 }
 
-// An 8-bit indexed PNG: {width, height, pixels, palette (8-bit RGB), shape
-// (its pHYs: pixels a unit across and down, and the unit; null without)};
-// throws on anything else.
-export function decodeIndexedPng(bytes) {
+// An 8-bit PNG, indexed, RGB or RGBA (what the program and the browsers'
+// screenshots write): {width, height, channels, pixels (channels bytes a
+// pixel), palette (8-bit RGB, indexed only), shape (its pHYs: pixels a unit
+// across and down, and the unit; null without)}; throws on anything else.
+export function decodePng(bytes) {
 	const signature = [137, 80, 78, 71, 13, 10, 26, 10];
 	if (!signature.every((b, i) => bytes[i] === b)) throw new Error('not a PNG');
 	let at = 8, header = null, palette = null, shape = null;
@@ -123,24 +143,26 @@ export function decodeIndexedPng(bytes) {
 		const length = bytes.readUInt32BE(at);
 		const type = bytes.toString('latin1', at + 4, at + 8);
 		const body = bytes.subarray(at + 8, at + 8 + length);
-		if (type === 'IHDR') header = {width: body.readUInt32BE(0), height: body.readUInt32BE(4), depth: body[8], colour: body[9]};
+		if (type === 'IHDR') header = {width: body.readUInt32BE(0), height: body.readUInt32BE(4), depth: body[8], colour: body[9], interlace: body[12]};
 		else if (type === 'PLTE') palette = Uint8Array.from(body);
 		else if (type === 'pHYs') shape = {across: body.readUInt32BE(0), down: body.readUInt32BE(4), unit: body[8]};
 		else if (type === 'IDAT') data.push(body);
 		at += 12 + length;
 		if (type === 'IEND') break;
 	}
-	if (!header || header.depth !== 8 || header.colour !== 3 || !palette) throw new Error('not an 8-bit indexed PNG');
-	const {width, height} = header;
+	const channels = {3: 1, 2: 3, 6: 4}[header?.colour];
+	if (!header || header.depth !== 8 || !channels || header.interlace || (channels === 1 && !palette))
+		throw new Error('not an 8-bit indexed, RGB or RGBA PNG');
+	const {width, height} = header, row = width * channels;
 	const raw = inflateSync(Buffer.concat(data));
-	const pixels = new Uint8Array(width * height);
+	const pixels = new Uint8Array(row * height);
 	for (let y = 0; y < height; y++) {
-		const filter = raw[y * (width + 1)];
-		for (let x = 0; x < width; x++) {
-			const v = raw[y * (width + 1) + 1 + x];
-			const left = x > 0 ? pixels[y * width + x - 1] : 0;
-			const up = y > 0 ? pixels[(y - 1) * width + x] : 0;
-			const corner = x > 0 && y > 0 ? pixels[(y - 1) * width + x - 1] : 0;
+		const filter = raw[y * (row + 1)];
+		for (let x = 0; x < row; x++) {
+			const v = raw[y * (row + 1) + 1 + x];
+			const left = x >= channels ? pixels[y * row + x - channels] : 0;
+			const up = y > 0 ? pixels[(y - 1) * row + x] : 0;
+			const corner = x >= channels && y > 0 ? pixels[(y - 1) * row + x - channels] : 0;
 			let predicted = 0;
 			if (filter === 1) predicted = left;
 			else if (filter === 2) predicted = up;
@@ -149,10 +171,17 @@ export function decodeIndexedPng(bytes) {
 				const p = left + up - corner, pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - corner);
 				predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
 			} else if (filter !== 0) throw new Error(`row ${y}: unknown filter ${filter}`);
-			pixels[y * width + x] = (v + predicted) & 255;
+			pixels[y * row + x] = (v + predicted) & 255;
 		}
 	}
-	return {width, height, pixels, palette, shape};
+	return {width, height, channels, pixels, palette, shape};
+}
+
+// An 8-bit indexed PNG (the program's pictures), as decodePng gives it.
+export function decodeIndexedPng(bytes) {
+	const png = decodePng(bytes);
+	if (png.channels !== 1) throw new Error('not an 8-bit indexed PNG');
+	return png;
 }
 
 // The 6-bit colour table widened as the PNG palette holds it.

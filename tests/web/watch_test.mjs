@@ -295,7 +295,15 @@ test('on a phone and a tablet the controls sit under the picture, 48 px, named, 
 
 // ---- The calm presentation -------------------------------------------------------
 
-const calmBox = page => page.$eval('#settings [name="calm"]', e => e.checked);
+// The Calm setting's check box, once the settings' panel is made.
+const calmBox = async page => {
+	await page.waitForSelector('#settings [name="calm"]');
+	return page.$eval('#settings [name="calm"]', e => e.checked);
+};
+const switchCalm = async page => {
+	await page.waitForSelector('#settings [name="calm"]');
+	await page.click('#settings [name="calm"]');
+};
 const differs = async page => { const p = await pictures(page); return !same(p.game.palette, p.shown.palette) || !same(p.game.pixels, p.shown.pixels); };
 
 test('the note on flashing: C chooses calm, another key or a tap not; the choice is kept and the note not shown again', async () => {
@@ -341,7 +349,7 @@ test('reduced motion turns calm on, which the note says; the setting survives a 
 	});
 	await withContext(async context => {
 		const page = await openPage('?clock=48000', {context});
-		await page.click('#settings [name="calm"]');
+		await switchCalm(page);
 		await page.reload();
 		assert.equal(await calmBox(page), true, 'after a reload');
 		// The address wins for its visit, and the kept choice stays.
@@ -350,14 +358,14 @@ test('reduced motion turns calm on, which the note says; the setting survives a 
 		await page.goto(suite.server.url + '?clock=48000');
 		assert.equal(await calmBox(page), true);
 		// Switched during a game, from the next frame on.
-		await page.click('#settings [name="calm"]');
+		await switchCalm(page);
 		await page.click('#stage');
 		await waitForFrame(page, 20);
 		assert.equal(await differs(page), false, 'calm while off');
-		await page.click('#settings [name="calm"]');
+		await switchCalm(page);
 		await waitFrames(page, 5);
 		assert.equal(await differs(page), true, 'not calm once switched on');
-		await page.click('#settings [name="calm"]');
+		await switchCalm(page);
 		await waitFrames(page, 5);
 		assert.equal(await differs(page), false, 'still calm once switched off');
 		await closePage(page);

@@ -175,14 +175,14 @@ test('typed keys reach the game as the window maps them, and "Save recording" ke
 	expected.push('b', 'b');
 	await waitForFrame(page, (await state(page)).frame + 4);
 
-	// The browser keeps its shortcuts, except the keys the game takes (Tab
-	// stays the page's: it moves the focus on).
-	const taken = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' ', 'Backspace',
-		...Array.from({length: 10}, (_, i) => `F${i + 1}`)];
+	// The browser keeps its shortcuts and the keys the game does not take
+	// (Tab stays the page's: it moves the focus on); the keys the game takes
+	// are the game's alone.
+	const untaken = ['Shift', 'CapsLock', 'ContextMenu', 'F13', 'é'];
 	const seen = await page.evaluate(() => window.seen);
 	assert.ok(seen.length >= kKeys.length, `${seen.length} key presses seen`);
 	for (const [key, prevented, modified] of seen)
-		assert.equal(prevented, !modified && taken.includes(key), `the browser's own action for ${key}`);
+		assert.equal(prevented, !modified && !untaken.includes(key), `the browser's own action for ${key}`);
 
 	await page.click('#save-recording');
 	const saved = await downloaded(downloads, /^braxomel-\d{8}-\d{6}\.txt$/);
@@ -215,20 +215,26 @@ test('typed keys reach the game as the window maps them, and "Save recording" ke
 	await closePage(page);
 });
 
-test('F12 downloads the picture as the indexed PNG of picture(), after the end too, and large when set', async () => {
-	const page = await openPage(`?script=${cutScript(suite, 'size1.txt', 450)}&fast=1`);
+test('F12 downloads the picture as the indexed PNG of picture(), the native file byte for byte, after the end too, and large when set', async () => {
+	const script = cutScript(suite, 'size1.txt', 450);
+	const shot = join(work, 'f12-native.png');
+	assert.equal((await runNative(native, ['--headless', '--no-config', '--script', join(work, script), '--shot', `450:${shot}`])).status, 0);
+	const page = await openPage(`?script=${script}&fast=1`);
 	const downloads = suite.folder('f12');
 	await downloadsTo(page, downloads);
 	await waitForEnd(page);
 	const shown = await picture(page);
 	await page.keyboard.press('F12');
-	assertPngIsPicture(await downloaded(downloads, /^braxomel-\d{8}-\d{6}-1\.png$/), shown, 'F12');
+	const saved = await downloaded(downloads, /^braxomel-\d{8}-\d{6}-1\.png$/);
+	assertPngIsPicture(saved, shown, 'F12');
+	// The program's own encoder made it, as natively.
+	assert.ok(readFileSync(saved).equals(readFileSync(shot)), 'F12\'s file is not the native picture\'s, byte for byte');
 	await page.keyboard.press('F12');
 	assertPngIsPicture(await downloaded(downloads, /^braxomel-\d{8}-\d{6}-2\.png$/), shown, 'the second F12');
 	await closePage(page);
 
 	// The large setting: each pixel a block of 5 x 6, in square pixels.
-	const large = await openPage(`?script=${cutScript(suite, 'size1.txt', 450)}&fast=1&large_screenshots=1`);
+	const large = await openPage(`?script=${cutScript(suite, 'size1.txt', 450)}&fast=1&screenshot_size=1600x1200`);
 	const bigDownloads = suite.folder('f12-large');
 	await downloadsTo(large, bigDownloads);
 	await waitForEnd(large);
@@ -285,6 +291,9 @@ test('the Pause key, P and a hidden tab stop the frames, and they go on after', 
 			// The game's picture, without what the page draws over it.
 			await page.keyboard.press('F12');
 			assertPngIsPicture(await downloaded(downloads, /-1\.png$/), await picture(page), 'F12 while paused');
+			// What it saved shows over the picture and in the title for a while, as in the window.
+			await waitFor(page, () => document.title.startsWith('BRAXOMEL (paused) - saved braxomel-'));
+			await waitFor(page, () => document.title === 'BRAXOMEL (paused)');
 		}
 		await resume();
 		await waitForFrame(page, paused.frame + 5);

@@ -1,17 +1,14 @@
 // The keys panel: each control's keys and pad buttons, written as the
 // settings file's key_ lines give them ("J, Keypad 4", "pad:a"), kept in
 // the browser (BraxomelStore.Keys). The program that never runs
-// (spare(): page.js) says what it makes of each line, as the settings file
+// (spare(): main.js) says what it makes of each line, as the settings file
 // would, so the panel keeps only lines the program takes; a game reads
 // them from the settings file the page writes for it, from its start.
-// Emscripten puts this after its own code, before page.js.
 
 var BraxomelKeys = (function() {
 	'use strict';
 
-	function ask(module, name, text) {
-		return module.ccall(name, 'string', text === undefined ? [] : ['string'], text === undefined ? [] : [text]);
-	}
+	var ask = BraxomelProgram.ask;
 
 	// box: the panel's element (a <details>, filled when first opened);
 	// keys: the store; spare(): a promise of the program's module.
@@ -20,15 +17,16 @@ var BraxomelKeys = (function() {
 		var note = box.querySelector('.binding-note');
 		var built = null;
 
-		// Whether the player's names for action can be kept: every kept
-		// line first, the new one last, as the settings file takes them.
+		// Why the player's names for action cannot be kept ('' when they
+		// can): every kept line first, the new one last, as the settings
+		// file takes them.
 		function check(module, action, value) {
+			if (!value) return '';
 			var names = keys.all();
 			delete names[action];
-			var lines = Object.keys(names).map(function(a) { return a + '=' + names[a]; });
-			if (value) lines.push(action + '=' + value);
-			var answers = ask(module, 'braxomel_check_keys', lines.join('\n') + '\n').split('\n');
-			return value ? answers[lines.length - 1] : '';
+			ask(module, 'braxomel_settings_begin');
+			Object.keys(names).forEach(function(a) { ask(module, 'braxomel_settings_add', 'key_' + a, names[a]); });
+			return ask(module, 'braxomel_settings_add', 'key_' + action, value);
 		}
 
 		function row(module, action, defaults) {

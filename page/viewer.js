@@ -1,17 +1,12 @@
 // The controls under the picture while a recording is watched: play and
-// pause, the position, the speed, and taking the game over. They steer the
-// viewer as its own keys do (Space, '>' and '<', T), through the same queue
-// as typed keys (WebDisplay.keys); the position goes to its exact frame
-// (WebDisplay.seekTo, which the next frame boundary's poll carries). They
-// follow the viewer as the program reports it (PortView::Watch), redrawn at
-// most once a display refresh.
+// pause, the position, the speed, and taking the game over. They hand the
+// program the viewer's commands (WebDisplay.input), which the next frame
+// boundary takes as it takes the viewer's keys; the position goes to its
+// exact frame. They follow the viewer as the program reports it
+// (PortView::Watch), redrawn at most once a display refresh.
 
 var BraxomelViewer = (function() {
 	'use strict';
-
-	// The viewer's speeds, slowest first, as --speed names them (i_viewer.cpp).
-	var kSpeeds = ['1/4', '1/2', '1', '2', '4', '8', '16', 'max'];
-	var kSpace = 32, kFaster = 62, kSlower = 60, kTakeOver = 116;
 
 	// "mm:ss" of game time, as the viewer's bar writes it.
 	function clock(frame, fps) {
@@ -21,8 +16,11 @@ var BraxomelViewer = (function() {
 	}
 
 	// root: the document's element (its class "watching" while they show).
-	// display(): the running program's WebDisplay, or null.
-	function Viewer(root, display) {
+	// give(what): hands the program the page's input (WebDisplay.input).
+	// speeds(): the viewer's speeds by name, slowest first, as --speed names
+	// them, asked of the program when the controls first show; fps(): the
+	// frames a second of the run watched.
+	function Viewer(root, give, speeds, fps) {
 		var element = function(id) { return document.getElementById(id); };
 		var box = element('viewer'), play = element('viewer-play'), position = element('viewer-position');
 		var time = element('viewer-time'), speed = element('viewer-speed'), takeOver = element('viewer-take-over');
@@ -31,32 +29,9 @@ var BraxomelViewer = (function() {
 		var dragging = false;  // the slider is held: its value is the player's
 		var drawing = false;
 
-		kSpeeds.forEach(function(name) {
-			var option = document.createElement('option');
-			option.value = name;
-			option.textContent = name === 'max' ? 'max' : name + '\u00d7';
-			speed.appendChild(option);
-		});
-
-		function open() {
-			var d = display();
-			return d && d.isOpen && d.paced ? d : null;
-		}
-		function keys(code, times) {
-			var d = open();
-			for (var i = 0; d && i < times; i++) d.keys.push([code, 0]);
-		}
-		function fps() {
-			var d = display();
-			return d ? d.fps : 35;
-		}
-
-		play.addEventListener('click', function() { keys(kSpace, 1); });
-		takeOver.addEventListener('click', function() { keys(kTakeOver, 1); });
-		speed.addEventListener('change', function() {
-			var steps = speed.selectedIndex - watch.speed;
-			keys(steps > 0 ? kFaster : kSlower, Math.abs(steps));
-		});
+		play.addEventListener('click', function() { give({playPause: true}); });
+		takeOver.addEventListener('click', function() { give({takeOver: true}); });
+		speed.addEventListener('change', function() { give({speed: speed.selectedIndex}); });
 		// From the first move to its change (a pointer let go, a key) the
 		// slider's value is the player's.
 		position.addEventListener('pointerdown', function() { dragging = true; });
@@ -66,10 +41,8 @@ var BraxomelViewer = (function() {
 		});
 		position.addEventListener('change', function() {
 			dragging = false;
-			var d = open();
-			if (!d) return;
 			asked = Number(position.value);
-			d.seekTo = asked;
+			give({seek: asked});
 			draw();
 		});
 		['pointerup', 'pointercancel'].forEach(function(type) {
@@ -81,6 +54,14 @@ var BraxomelViewer = (function() {
 			box.hidden = !watch.on;
 			root.classList.toggle('watching', watch.on);
 			if (!watch.on) return;
+			if (!speed.options.length) {
+				speeds().forEach(function(name) {
+					var option = document.createElement('option');
+					option.value = name;
+					option.textContent = name === 'max' ? 'max' : name + '\u00d7';
+					speed.appendChild(option);
+				});
+			}
 			play.textContent = watch.paused ? 'Play' : 'Pause';
 			// The last frame a seek may reach is the one before the end.
 			var last = Math.max(1, watch.end - 1);
@@ -99,8 +80,7 @@ var BraxomelViewer = (function() {
 			// report after the slider's frame was taken says where it went.
 			update: function(w) {
 				watch = w;
-				var d = display();
-				if (asked !== null && d && d.seekTo === null) asked = null;
+				if (w.going === asked || w.frame === asked) asked = null;
 				if (drawing) return;
 				drawing = true;
 				requestAnimationFrame(draw);

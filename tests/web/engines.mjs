@@ -112,12 +112,29 @@ export function spot(tab, selector, fx = 0.5, fy = 0.5) {
 	}, selector, [fx, fy]);
 }
 
+// Until the element stays where it is for two frames with its point on top
+// of everything: the page lays itself out again as it starts (the bar and
+// the notes fill in), and a click aimed before that lands elsewhere.
+async function settled(tab, selector, fx = 0.5, fy = 0.5) {
+	await waitFor(tab, async ([s, f]) => {
+		const e = document.querySelector(s);
+		if (!e) return false;
+		e.scrollIntoView({block: 'nearest', inline: 'nearest'});
+		const before = JSON.stringify(e.getBoundingClientRect());
+		for (let i = 0; i < 2; i++) await new Promise(resolve => requestAnimationFrame(resolve));
+		const r = e.getBoundingClientRect();
+		const top = document.elementFromPoint(r.left + r.width * f[0], r.top + r.height * f[1]);
+		return JSON.stringify(r) === before && top !== null && (e === top || e.contains(top));
+	}, [selector, [fx, fy]], {timeout: 60000, what: `${selector} to stay in place, on top`});
+	return spot(tab, selector, fx, fy);
+}
+
 export async function click(tab, selector) {
-	const at = await spot(tab, selector);
+	const at = await settled(tab, selector);
 	await tab.pointer('mouse', [at, {down: true}, {up: true}]);
 }
 
 export async function tap(tab, selector, fx, fy) {
-	const at = await spot(tab, selector, fx, fy);
+	const at = await settled(tab, selector, fx, fy);
 	await tab.pointer('touch', [at, {down: true}, {up: true}]);
 }

@@ -95,8 +95,9 @@ package:
 	@echo "Debian package: $$(ls $(DEB_DIR)/*.deb)"
 
 # The browser edition (cmake/Web.cmake), built with Debian's Emscripten into
-# a static page in build/web: the page, the program, the manifest, its icons
-# and the worker, each text file also compressed beside it. Debian's emcc finds its
+# a static page in build/web: the page, the program, the manifest, its icons,
+# the worker and the clips' muxer (npm's, which deps installs), each text file
+# also compressed beside it. Debian's emcc finds its
 # JavaScript helpers through NODE_PATH whichever node comes first on PATH,
 # and runs under Debian's python.
 WEB_ENV := NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3

@@ -4,7 +4,8 @@
 #   cmake --build build/web-build          (or `make web`)
 # index.html, braxomel.js and braxomel.wasm land in BRAXOMEL_WEB_DIR, with
 # the web manifest, its icons, the service worker that keeps the page
-# offline, and each text file compressed beside it (.br, .gz).
+# offline, the clips' muxer (npm's mediabunny: `npm ci` first), and each
+# text file compressed beside it (.br, .gz).
 # The page draws on a canvas and reads the keyboard, the touch screen and
 # the pads through the browser's own interfaces, so it needs no port library
 # (no SDL2, zlib or libpng).
@@ -22,7 +23,7 @@ set(PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/page)
 # file, cmake/WebScripts.cmake): each defines what the ones after it use;
 # main.js starts the page.
 set(PAGE_SCRIPTS store.js program.js bar.js saves.js settings.js touch.js viewer.js link.js script.js keys_panel.js
-	kept.js note.js keyboard.js runs.js bench.js main.js)
+	clip_video.js clip.js clip_panel.js kept.js note.js keyboard.js runs.js bench.js main.js)
 list(TRANSFORM PAGE_SCRIPTS PREPEND ${PAGE_DIR}/)
 
 # No exceptions: catching them would wrap nearly every call in a trip
@@ -99,12 +100,26 @@ function(braxomel_page)
 		list(APPEND WEB_ICONS ${icon})
 	endforeach()
 
+	# The muxer a clip's video goes into (npm's mediabunny, as the lock file
+	# pins it), a file of its own that the page fetches only when it makes a
+	# clip: its single-file module, as its makers ship it.
+	set(MUXER ${PROJECT_SOURCE_DIR}/node_modules/mediabunny/dist/bundles/mediabunny.min.mjs)
+	if(NOT EXISTS ${MUXER})
+		message(FATAL_ERROR "The page's clips need npm's mediabunny, and ${MUXER} is missing: run 'npm ci' "
+			"in ${PROJECT_SOURCE_DIR} (make deps does)")
+	endif()
+	add_custom_command(OUTPUT ${BRAXOMEL_WEB_DIR}/mediabunny.js
+		COMMAND ${CMAKE_COMMAND} -E copy ${MUXER} ${BRAXOMEL_WEB_DIR}/mediabunny.js
+		DEPENDS ${MUXER}
+		COMMENT "Copying the clips' muxer into the page"
+		VERBATIM)
+
 	# The page's version, named by what it holds, in index.html, the manifest
 	# and the worker; then every text file compressed beside it.
 	set(WEB_STAMPED ${BRAXOMEL_WEB_DIR}/index.html ${BRAXOMEL_WEB_DIR}/sw.js ${BRAXOMEL_WEB_DIR}/manifest.webmanifest)
 	add_custom_command(OUTPUT ${WEB_STAMPED}
 		COMMAND ${CMAKE_COMMAND} -DSOURCE=${PAGE_DIR} -DOUT=${BRAXOMEL_WEB_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/WebStamp.cmake
-		DEPENDS braxomel ${WEB_ICONS} ${PAGE_DIR}/index.html ${PAGE_DIR}/sw.js ${PAGE_DIR}/manifest.webmanifest
+		DEPENDS braxomel ${WEB_ICONS} ${BRAXOMEL_WEB_DIR}/mediabunny.js ${PAGE_DIR}/index.html ${PAGE_DIR}/sw.js ${PAGE_DIR}/manifest.webmanifest
 			${PROJECT_SOURCE_DIR}/cmake/WebStamp.cmake
 		COMMENT "Stamping the page's version and compressing its files"
 		VERBATIM)

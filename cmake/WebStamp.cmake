@@ -1,9 +1,10 @@
 # The page's version and its compressed files (cmake -P):
 #   cmake -DSOURCE=page -DOUT=build/web -P cmake/WebStamp.cmake
-# The version is named by what the page holds: the program, its icons and
-# the sources of index.html, the manifest and the worker. Those three get it
-# in place of @VERSION@: the page asks for its files by it, the worker names
-# its cache by it, and a server may keep a file asked for by it for good.
+# The version is named by what the page holds: the program, the clips'
+# muxer, its icons and the sources of index.html, the manifest and the
+# worker. Those three get it in place of @VERSION@: the page asks for its
+# files by it, the worker names its cache by it, and a server may keep a
+# file asked for by it for good.
 # Then every text file gets its brotli and gzip forms beside it, for servers
 # that send them as they are (tools/serve_web.py).
 cmake_minimum_required(VERSION 3.25)
@@ -14,7 +15,7 @@ foreach(var SOURCE OUT)
 	endif()
 endforeach()
 
-set(inputs ${OUT}/braxomel.js ${OUT}/braxomel.wasm ${OUT}/icon-192.png ${OUT}/icon-512.png
+set(inputs ${OUT}/braxomel.js ${OUT}/braxomel.wasm ${OUT}/mediabunny.js ${OUT}/icon-192.png ${OUT}/icon-512.png
 	${SOURCE}/index.html ${SOURCE}/sw.js ${SOURCE}/manifest.webmanifest)
 set(digests "")
 foreach(file ${inputs})
@@ -42,7 +43,7 @@ endforeach()
 
 find_program(BROTLI brotli REQUIRED)
 find_program(GZIP gzip REQUIRED)
-foreach(name index.html braxomel.js braxomel.wasm sw.js manifest.webmanifest)
+foreach(name index.html braxomel.js braxomel.wasm mediabunny.js sw.js manifest.webmanifest)
 	execute_process(COMMAND ${BROTLI} --force --best --output=${OUT}/${name}.br.part ${OUT}/${name}
 		RESULT_VARIABLE failed)
 	if(failed)

@@ -38,6 +38,9 @@ braxomel_web_test(web_chromium_input input_test)
 braxomel_web_test(web_chromium_layout layout_test)
 braxomel_web_test(web_chromium_store store_test)
 braxomel_web_test(web_chromium_clip clip_test)
+foreach(engine chromium firefox)
+	braxomel_web_test(web_${engine}_page_clip page_clip_test ENGINE ${engine})
+endforeach()
 
 # What a phone's browser must do, in each engine one may be: Firefox over
 # WebDriver BiDi, WebKitGTK over WebDriver (under an X server of its own),

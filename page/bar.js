@@ -1,5 +1,5 @@
 // The bar under the picture: the page's buttons (fullscreen, the
-// session's recording, its link, playing again; the touch keys' Esc sits
+// session's recording, its link, its clip, playing again; the touch keys' Esc sits
 // there too, away from the thumbs), and the status beside them, where a run
 // that could not go on says why in the program's words; and the log of
 // everything the program and the page said, below.
@@ -28,11 +28,13 @@ var BraxomelBar = (function() {
 				since = api.messages.length;
 				element('state').classList.remove('failed');
 				element('again').hidden = true;
-				element('save-recording').disabled = element('share').disabled = true;
+				element('save-recording').disabled = element('share').disabled = element('clip-open').disabled = true;
 				state(text);
 			},
 			// The session has a recording to save and share (or has none).
-			recorded: function(has) { element('save-recording').disabled = element('share').disabled = !has; },
+			recorded: function(has) {
+				element('save-recording').disabled = element('share').disabled = element('clip-open').disabled = !has;
+			},
 			// The run has ended: the program's last word, where it did not end
 			// the game, stands beside the picture, and Play again comes.
 			ended: function(status) {
@@ -43,11 +45,12 @@ var BraxomelBar = (function() {
 				element('state').classList.toggle('failed', status !== 0);
 				element('again').hidden = false;
 			},
-			// What the buttons do: {fullscreen, saveRecording, share, again, esc}.
+			// What the buttons do: {fullscreen, saveRecording, share, clip, again}.
 			listen: function(actions) {
 				element('fullscreen').addEventListener('click', actions.fullscreen);
 				element('save-recording').addEventListener('click', actions.saveRecording);
 				element('share').addEventListener('click', actions.share);
+				element('clip-open').addEventListener('click', actions.clip);
 				element('again').addEventListener('click', actions.again);
 			},
 			// Fullscreen on or off: the picture's stage alone.

@@ -1,5 +1,5 @@
 // The kept games: the last 20 the player played in this browser, listed
-// with Watch, Download, Share and Delete. A game is kept when it ends, and
+// with Watch, Download, Share, Make a clip and Delete. A game is kept when it ends, and
 // as far as it went when the tab is hidden; one that comes back from the
 // browser unreadable is listed as such, for Delete.
 
@@ -14,7 +14,8 @@ var BraxomelKept = (function() {
 	}
 
 	// store: BraxomelStore.Recordings(); hooks: watch(name, text),
-	// share(text), say(line), listed() (the list was drawn).
+	// share(text), clip(text, date, what) (what: the game in words),
+	// say(line), listed() (the list was drawn).
 	function Kept(store, hooks) {
 		function fileName(game) { return BraxomelSaves.recordingName(game.date); }
 
@@ -39,6 +40,7 @@ var BraxomelKept = (function() {
 				action('Watch', 'watch', function() { hooks.watch(fileName(game), game.text); });
 				action('Download', 'download', function() { BraxomelSaves.recording(game.text, game.date); });
 				action('Share', 'share', function() { hooks.share(game.text); });
+				action('Make a clip', 'clip', function() { hooks.clip(game.text, game.date, what.textContent); });
 			}
 			action('Delete', 'delete', function() {
 				store.remove(game.id).then(show, function(error) { hooks.say('braxomel: cannot delete the game: ' + error.message); });

@@ -171,7 +171,8 @@
 		var module = current().module;
 		return module.UTF8ToString(module._braxomel_viewer_speeds()).trim().split('\n');
 	}, function() { return current() && current().display ? current().display.fps : 35; });
-	var kept = BraxomelKept.Kept(BraxomelStore.Recordings(), {watch: watch, share: share, say: say,
+	var clips = BraxomelClipPanel.Panel(program, version, api, say);
+	var kept = BraxomelKept.Kept(BraxomelStore.Recordings(), {watch: watch, share: share, clip: clips.ofKept, say: say,
 		listed: function() { api.listed++; }});
 	var note = BraxomelNote.Note(settings, reducedMotion, begin);
 	var keyboard = BraxomelKeyboard.Keyboard({
@@ -248,6 +249,7 @@
 				var text = current() && runs.recording(current());
 				if (text) share(text);
 			},
+			clip: function() { if (current()) clips.ofRun(current(), runs.recording(current())); },
 			again: playAgain,
 		});
 		// Another link pasted into the address of the page: its game.

@@ -18,12 +18,13 @@ var BraxomelProgram = (function() {
 		var spareModule = null;
 
 		// A fresh instance: a promise of its module. stopped(what): it
-		// aborted; output(module, line): a line of its standard output.
-		function instantiate(stopped, output) {
+		// aborted; output(module, line): a line of its standard output;
+		// errors(line), where given, hears its error output in place of say.
+		function instantiate(stopped, output, errors) {
 			return compiled.then(function(code) {
 				var module = {
 					print: function(line) { if (output) output(module, line); },
-					printErr: say,
+					printErr: errors || say,
 					instantiateWasm: function(imports, done) {
 						WebAssembly.instantiate(code, imports).then(function(instance) { done(instance, code); });
 						return {};

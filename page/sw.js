@@ -26,9 +26,13 @@ self.addEventListener('activate', function(event) {
 	}).then(function() { return self.clients.claim(); }));
 });
 
+// The clips' muxer: not among the files a visit loads, so that a first
+// visit costs what it did; kept once a clip has fetched it.
+var kMuxer = 'mediabunny.js?v=' + kVersion;
+
 // The page itself, whatever its address says after the "?", and its files
-// come from the cache; anything else (a script beside the page) from the
-// network, as without a worker.
+// come from the cache; the muxer too once it is there; anything else (a
+// script beside the page) from the network, as without a worker.
 self.addEventListener('fetch', function(event) {
 	var request = event.request;
 	if (request.method !== 'GET') return;
@@ -36,10 +40,16 @@ self.addEventListener('fetch', function(event) {
 	if (url.origin !== self.location.origin) return;
 	var scope = new URL(self.registration.scope);
 	var page = request.mode === 'navigate' && (url.pathname === scope.pathname || url.pathname === scope.pathname + 'index.html');
-	if (!page && kFiles.indexOf(url.pathname.slice(scope.pathname.length) + url.search) < 0) return;
+	var name = url.pathname.slice(scope.pathname.length) + url.search;
+	var muxer = name === kMuxer;
+	if (!page && !muxer && kFiles.indexOf(name) < 0) return;
 	event.respondWith(caches.open(kCache).then(function(cache) {
 		return cache.match(page ? './' : request, {ignoreSearch: page}).then(function(kept) {
-			return kept || fetch(request);
+			if (kept || !muxer) return kept || fetch(request);
+			return fetch(request).then(function(response) {
+				if (response.ok) return cache.put(request, response.clone()).then(function() { return response; });
+				return response;
+			});
 		});
 	}));
 });

@@ -94,5 +94,5 @@ var BraxomelViewer = (function() {
 		};
 	}
 
-	return {Viewer: Viewer};
+	return {Viewer: Viewer, clock: clock};
 })();

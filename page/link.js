@@ -41,14 +41,16 @@ var BraxomelLink = (function() {
 				return Promise.resolve(null);
 			}
 			var size = ' (' + address.length.toLocaleString('en') + ' characters)';
-			var copy = navigator.clipboard && navigator.clipboard.writeText ? navigator.clipboard.writeText(address) :
-				Promise.reject(new Error('this browser has no clipboard for pages'));
+			// The engine's own words for a refusal are long and say little
+			// (WebKit's name the platform and the context): ours say what to do.
+			var canCopy = navigator.clipboard && navigator.clipboard.writeText;
+			var copy = canCopy ? navigator.clipboard.writeText(address) : Promise.reject(null);
 			return copy.then(function() {
 				note.textContent = 'Copied the link to this game' + size + ': paste it to share the game. Opened, it replays it.';
 				field.hidden = true;
-			}, function(error) {
-				note.textContent = 'The browser did not let the page copy the link (' + (error && error.message || error) +
-					'): copy it from here' + size + '.';
+			}, function() {
+				note.textContent = (canCopy ? 'The browser did not let the page copy the link' :
+					'This browser lets no page copy') + ': copy the link from here' + size + '.';
 				field.hidden = false;
 				field.value = address;
 			}).then(function() {

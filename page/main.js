@@ -286,7 +286,12 @@
 
 	// The worker that keeps the page's files for visits without a network.
 	function install() {
-		if (!('serviceWorker' in navigator)) return;
+		if (!('serviceWorker' in navigator)) {
+			// Private windows and pages not served over https have none.
+			say('braxomel: this browser keeps no page for use offline here (it gives it no service worker): ' +
+				'every visit needs the network');
+			return;
+		}
 		navigator.serviceWorker.register('sw.js').catch(function(error) {
 			say('braxomel: the page cannot be kept for use offline: ' + error.message);
 		});

@@ -82,7 +82,7 @@ test('a kept game\'s Share, and a link shown where the page may not copy it', as
 	await waitFor(page, () => !document.getElementById('shared').hidden);
 	const shown = await page.evaluate(() => ({note: document.getElementById('shared-note').textContent,
 		field: !document.getElementById('shared-link').hidden, link: document.getElementById('shared-link').value}));
-	assert.match(shown.note, /^The browser did not let the page copy the link/);
+	assert.match(shown.note, /^The browser did not let the page copy the link: copy the link from here \([\d,]+ characters\)\.$/);
 	assert.ok(shown.field, 'the link is not shown to copy');
 	assert.match(shown.link, new RegExp(`^${suite.server.url}#r=`));
 	// Replayed natively, the link records the kept game again, byte for byte.

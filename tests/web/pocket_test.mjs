@@ -515,6 +515,18 @@ test('the manifest names the game, its start and its icons, which are the sizes 
 	await closePage(page);
 });
 
+// Where the browser gives no worker (a private window, a page not served
+// over https), the page says that it needs the network, and plays.
+test('without service workers the page says every visit needs the network, and plays', async () => {
+	const page = await openPage('', {before: () => { delete Navigator.prototype.serviceWorker; }});
+	await waitFor(page, () => braxomel.messages.some(m => /keeps no page for use offline/.test(m)));
+	assert.equal(await page.evaluate(() => 'serviceWorker' in navigator), false);
+	await page.click('#stage');
+	await waitForFrame(page, 10);
+	assert.equal(await page.evaluate(() => braxomel.ended), false);
+	await closePage(page);
+});
+
 // The worker's cache names, once it holds every file of this version.
 const cached = page => page.evaluate(async () => {
 	await navigator.serviceWorker.ready;

@@ -66,11 +66,14 @@ const kPageFiles = ['braxomel.js', 'braxomel.wasm', 'icon-192.png', 'icon-512.pn
 	'manifest.webmanifest', 'sw.js'];
 const kCompressed = ['braxomel.js', 'braxomel.wasm', 'index.html', 'manifest.webmanifest', 'sw.js'];
 
-test('the page is its files within 1 MB, and loads nothing from elsewhere', async () => {
+// A first visit, as a browser that takes Brotli is served it: each file
+// compressed where it has a compressed copy.
+test('a first visit is its files within 250 kB, and loads nothing from elsewhere', async () => {
 	const want = [...kPageFiles, ...kCompressed.flatMap(name => [`${name}.br`, `${name}.gz`])].sort();
 	assert.deepEqual(readdirSync(webDir).sort(), want);
-	const size = names => names.reduce((sum, name) => sum + statSync(join(webDir, name)).size, 0);
-	assert.ok(size(readdirSync(webDir)) <= 1000000, `the page's files weigh ${size(readdirSync(webDir))} bytes`);
+	const sent = kPageFiles.reduce((sum, name) =>
+		sum + statSync(join(webDir, kCompressed.includes(name) ? `${name}.br` : name)).size, 0);
+	assert.ok(sent <= 250000, `a first visit is sent ${sent} bytes`);
 	const html = readFileSync(join(webDir, 'index.html'), 'utf8');
 	const version = /braxomel\.js\?v=([0-9a-f]{16})"/.exec(html)?.[1];
 	assert.ok(version, 'index.html names no version');

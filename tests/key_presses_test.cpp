@@ -106,7 +106,10 @@ std::vector<KeyCode> InThePage(const Press& press) {
 
 std::string Names(const std::vector<KeyCode>& keys) {
 	std::string names;
-	for (const KeyCode& key : keys) names += (names.empty() ? "" : " ") + I_KeyName(key);
+	for (const KeyCode& key : keys) {
+		if (!names.empty()) names += ' ';
+		names += I_KeyName(key);
+	}
 	return names;
 }
 

@@ -111,7 +111,11 @@ std::string VID_BrowserKeyName(const BrowserKey& press) {
 std::string VID_BrowserKeyNamed(const std::string& name) {
 	for (const std::string_view known : {WindowName(kByKey, name), WindowName(kByCode, name)})
 		if (!known.empty()) return std::string(known);
-	if (IsFunctionKey(name)) return "F" + name.substr(1);
+	if (IsFunctionKey(name)) {
+		std::string upper = name;
+		upper[0] = 'F';
+		return upper;
+	}
 	return OneCharacter(name) && name != " " ? CharacterName(name) : std::string();
 }
 

@@ -26,7 +26,7 @@ var BraxomelClip = (function() {
 	// from the instance that never runs.
 	function settings(program, fps) {
 		return program.spare().then(function(module) {
-			return JSON.parse(BraxomelProgram.ask(module, 'braxomel_clip_settings', String(fps)));
+			return JSON.parse(module.ccall('braxomel_clip_settings', 'string', ['number'], [fps]));
 		});
 	}
 
@@ -100,5 +100,5 @@ var BraxomelClip = (function() {
 		};
 	}
 
-	return {make: make, fileName: fileName};
+	return {make: make, fileName: fileName, settings: settings};
 })();

@@ -52,8 +52,7 @@ var BraxomelClipPanel = (function() {
 
 		// Which formats this browser can make, at the quality chosen.
 		function offer() {
-			return program.spare().then(function(module) {
-				var all = JSON.parse(BraxomelProgram.ask(module, 'braxomel_clip_settings', '35'));
+			return BraxomelClip.settings(program, 35).then(function(all) {
 				return Promise.all(['mp4', 'webm'].map(function(f) { return BraxomelClipVideo.supported(all, f, quality.value); }));
 			}).then(function(answers) {
 				['mp4', 'webm'].forEach(function(f, i) {

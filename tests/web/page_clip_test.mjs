@@ -148,6 +148,16 @@ test('a link\'s clip, made while it is watched: the 30 s up to the frame shown, 
 	assert.equal(got.state, 'made', got.said);
 	const want = readFileSync(await nativeExport(link.slice(link.indexOf('#')), 'link.gif', ['--last', '30', '--to', '1400']));
 	assert.ok(readFileSync(await downloaded(tab)).equals(want), 'the link\'s GIF differs from the native one');
+	// Its video too, where the engine encodes one: the same 1050 frames.
+	const why = await tab.evaluate(() => document.querySelector('input[value="mp4"]').dataset.why);
+	if (!why) {
+		const video = await makeClip(tab, 'mp4');
+		assert.equal(video.state, 'made', video.said);
+		const got = await probe(await downloaded(tab));
+		const stream = got.streams[0];
+		assert.deepEqual([stream.codec_name, stream.width, stream.height, Number(stream.nb_read_frames)], ['h264', 960, 720, 1050]);
+		assert.ok(Math.abs(Number(got.format.duration) - 30) <= 0.3, `${got.format.duration} s`);
+	}
 	await closePage(tab);
 });
 

@@ -12,7 +12,7 @@ import {test} from 'node:test';
 
 import {closeOwnPage, openOwnPage} from './pages.mjs';
 import {runNative} from './support.mjs';
-import {browserSuite, keysOf, waitFor, waitForEnd, waitForFrame, waitFrames} from './suite.mjs';
+import {browserSuite, keysOf, playShortGame, waitFor, waitForEnd, waitForFrame, waitFrames} from './suite.mjs';
 
 const suite = browserSuite(import.meta.url);
 const {native, goldenDir} = suite;
@@ -152,11 +152,7 @@ test('a link shows its picture whole; a bad link and a missing script say why be
 test('on a desktop, Watch from the kept games at the bottom of the page shows the picture', async () => {
 	const page = await openPage(suite.server.url + '?clock=42000', [1280, 800], false);
 	await page.click('#stage');
-	await waitForFrame(page, 105);
-	await page.keyboard.press('Enter');
-	await waitFrames(page, 10);
-	await page.keyboard.press('Escape');
-	await waitForEnd(page);
+	await playShortGame(page);
 	await waitFor(page, () => document.querySelectorAll('#recordings li').length === 1);
 	await page.evaluate(() => document.getElementById('keys').scrollIntoView());
 	assert.ok(await page.evaluate(() => scrollY) > 0, 'the page did not scroll');

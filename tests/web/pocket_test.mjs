@@ -14,7 +14,7 @@ import {fileURLToPath} from 'node:url';
 import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 
 import {runNative, serve} from './support.mjs';
-import {browserSuite, kLong, keysOf, test, waitFor, waitForEnd, waitForFrame, waitFrames, waitFramesOrEnd} from './suite.mjs';
+import {browserSuite, kLong, keysOf, playShortGame, test, waitFor, waitForEnd, waitForFrame, waitFrames, waitFramesOrEnd} from './suite.mjs';
 
 const suite = browserSuite(import.meta.url);
 const {webDir, native, work, openPages, closePage} = suite;
@@ -301,11 +301,7 @@ test('from the keyboard alone: the start note, Tab through the page, Esc back to
 	await page.keyboard.press('Enter');
 	await waitFor(page, () => braxomel.runs === 2 && !braxomel.ended);
 	assert.equal(await page.evaluate(() => location.href), suite.server.url + '?clock=44000&digests=1', 'the page reloaded');
-	await waitForFrame(page, 105);
-	await page.keyboard.press('Enter');
-	await waitFrames(page, 10);
-	await page.keyboard.press('Escape');
-	await waitForEnd(page);
+	await playShortGame(page);
 	const second = await page.evaluate(() => braxomel.recording());
 	assert.deepEqual(keysOf(second).map(k => k[1]), ['Enter', 'Esc']);
 	assert.notEqual(second, first);

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
 import {closeOwnPage, openOwnPage} from './pages.mjs';
-import {browserSuite, waitFor, waitForEnd, waitForFrame, waitFrames} from './suite.mjs';
+import {browserSuite, playShortGame, waitFor, waitForEnd, waitForFrame} from './suite.mjs';
 
 const suite = browserSuite(import.meta.url);
 
@@ -47,11 +47,7 @@ const closePage = page => closeOwnPage(suite, page);
 // A short game: the size selection, Enter, then Esc.
 async function play(page) {
 	await page.click('#stage');
-	await waitForFrame(page, 105);
-	await page.keyboard.press('Enter');
-	await waitFrames(page, 10);
-	await page.keyboard.press('Escape');
-	await waitForEnd(page);
+	await playShortGame(page);
 	return page.evaluate(() => braxomel.recording());
 }
 

@@ -83,6 +83,15 @@ export const frameNow = page => page.evaluate(() => braxomel.frame);
 export const waitForFrame = (page, frame) => waitFor(page, f => window.braxomel.frame >= f, frame);
 export const waitFrames = async (page, n) => waitForFrame(page, (await frameNow(page)) + n);
 export const waitForEnd = page => waitFor(page, () => window.braxomel.ended);
+
+// A short game from the size selection: Enter, ten frames, Esc, and its end.
+export async function playShortGame(page) {
+	await waitForFrame(page, 105);
+	await page.keyboard.press('Enter');
+	await waitFrames(page, 10);
+	await page.keyboard.press('Escape');
+	await waitForEnd(page);
+}
 // Frames, or the run's end, whichever comes first.
 export const waitFramesOrEnd = async (page, n) =>
 	waitFor(page, f => braxomel.frame >= f || braxomel.ended, (await frameNow(page)) + n);

@@ -79,7 +79,7 @@ test('a kept game of another shape is listed for what it is, and Delete takes it
 	const shown = await listed(page);
 	assert.equal(shown.length, 3);
 	assert.match(shown[0].what, /, 2 s$/);
-	assert.deepEqual(shown[0].actions, ['watch', 'download', 'share', 'delete']);
+	assert.deepEqual(shown[0].actions, ['watch', 'download', 'share', 'clip', 'delete']);
 	assert.equal(shown[1].what, 'A game kept here that cannot be read');
 	assert.deepEqual(shown[1].actions, ['delete']);
 	// Its length is its recording's (700 frames at 35 a second), its date unknown.

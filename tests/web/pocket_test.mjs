@@ -278,13 +278,13 @@ test('from the keyboard alone: the start note, Tab through the page, Esc back to
 		return {name: e.id || e.name || e.getAttribute('aria-label') || e.textContent, outline: getComputedStyle(e).outlineStyle};
 	});
 	const order = [];
-	for (let i = 0; i < 7; i++) {
+	for (let i = 0; i < 8; i++) {
 		await page.keyboard.press('Tab');
 		const f = await focused();
 		assert.notEqual(f.outline, 'none', `${f.name} shows no focus`);
 		order.push(f.name);
 	}
-	assert.deepEqual(order, ['fullscreen', 'save-recording', 'share', 'calm', 'square_pixels', 'auto_pause', 'screenshot_size']);
+	assert.deepEqual(order, ['fullscreen', 'save-recording', 'share', 'clip-open', 'calm', 'square_pixels', 'auto_pause', 'screenshot_size']);
 	// Keys on a control are the control's; Esc gives them back to the game.
 	await page.keyboard.press('ArrowLeft');
 	await page.keyboard.press('Escape');

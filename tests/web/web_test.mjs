@@ -65,11 +65,12 @@ function scriptKeys(text) {
 const kPageFiles = ['braxomel.js', 'braxomel.wasm', 'icon-192.png', 'icon-512.png', 'index.html',
 	'manifest.webmanifest', 'sw.js'];
 const kCompressed = ['braxomel.js', 'braxomel.wasm', 'index.html', 'manifest.webmanifest', 'sw.js'];
+const kMuxer = 'mediabunny.js';  // in the folder, fetched only for a clip
 
 // A first visit, as a browser that takes Brotli is served it: each file
 // compressed where it has a compressed copy.
 test('a first visit is its files within 250 kB, and loads nothing from elsewhere', async () => {
-	const want = [...kPageFiles, ...kCompressed.flatMap(name => [`${name}.br`, `${name}.gz`])].sort();
+	const want = [...kPageFiles, kMuxer, ...[...kCompressed, kMuxer].flatMap(name => [`${name}.br`, `${name}.gz`])].sort();
 	assert.deepEqual(readdirSync(webDir).sort(), want);
 	const sent = kPageFiles.reduce((sum, name) =>
 		sum + statSync(join(webDir, kCompressed.includes(name) ? `${name}.br` : name)).size, 0);

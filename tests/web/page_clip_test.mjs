@@ -48,7 +48,14 @@ async function openPanel(tab, opener = '#recordings [data-action="clip"]') {
 async function makeClip(tab, format) {
 	await click(tab, `input[name="clip-format"][value="${format}"]`);
 	await click(tab, '#clip-make');
-	await waitFor(tab, () => ['made', 'failed', 'cancelled'].includes(braxomel.clip.state));
+	// A slow encoder on a busy machine may take longer than any one wait:
+	// the bound is on a time with no frame made.
+	const done = () => ['made', 'failed', 'cancelled'].includes(braxomel.clip.state);
+	while (!await tab.evaluate(done)) {
+		const made = await tab.evaluate(() => document.getElementById('clip-progress').value);
+		await waitFor(tab, last => ['made', 'failed', 'cancelled'].includes(braxomel.clip.state) ||
+			document.getElementById('clip-progress').value !== last, made);
+	}
 	return tab.evaluate(() => ({...braxomel.clip, said: document.getElementById('clip-state').textContent}));
 }
 

@@ -124,7 +124,11 @@ done
 closed=$(date +%s%N)
 wait "$game_pid" || fail "the bound session did not exit 0"
 lingered=$((($(date +%s%N) - closed) / 1000000))
-[ "$lingered" -le 200 ] || fail "the process ended $lingered ms after its window closed"
+# Quiet, it ends within 50 ms; a process that waited for something after
+# its window went was seen to linger 1.2 s and more. The bound lies between,
+# wide enough for a machine busy with other work to be slow to end it.
+[ "$lingered" -le 1000 ] || fail "the process ended $lingered ms after its window closed"
+echo "the process ended $lingered ms after its window closed"
 tail -n1 "$work/bound.txt" | grep -Eq '^end [0-9]+$' || fail "the recording ended by Esc has no end line"
 "$game" --headless --no-config --script "$work/bound.txt" || fail "the recording ended by Esc does not replay"
 [ "$(grep -Ec '^[0-9]+ Left$' "$work/bound.txt")" -eq 2 ] ||

@@ -17,8 +17,9 @@ var BraxomelClipPanel = (function() {
 
 	// program: BraxomelProgram.Program(); version: the build's; api: the
 	// page's window.braxomel, whose clip says how the last one went;
-	// say(line): the page's log.
-	function Panel(program, version, api, say) {
+	// say(line): the page's log; shown(open): the panel opened or closed
+	// (the game behind it has lost the keys meanwhile).
+	function Panel(program, version, api, say, shown) {
 		var box = element('clip'), make = element('clip-make'), cancel = element('clip-cancel');
 		var progress = element('clip-progress'), state = element('clip-state'), share = element('clip-share');
 		var download = element('clip-download'), quality = element('clip-quality');
@@ -111,6 +112,7 @@ var BraxomelClipPanel = (function() {
 			forget();
 			api.clip.state = 'closed';
 			if (box.open) box.close();
+			shown(false);
 		}
 
 		make.addEventListener('click', start);
@@ -138,6 +140,7 @@ var BraxomelClipPanel = (function() {
 			element('clip-what').textContent = game.what;
 			set('open', '');
 			if (!box.open) box.showModal();
+			shown(true);
 			make.focus();
 			offer().catch(function(error) { say('braxomel: cannot ask the program for the clip\'s settings: ' + error.message); });
 		}

@@ -171,7 +171,14 @@
 		var module = current().module;
 		return module.UTF8ToString(module._braxomel_viewer_speeds()).trim().split('\n');
 	}, function() { return current() && current().display ? current().display.fps : 35; });
-	var clips = BraxomelClipPanel.Panel(program, version, api, say);
+	// A hidden tab, or the clip's panel over the game, is the browser's
+	// counterpart of a window that lost its focus.
+	var panelOpen = false;
+	var focused = function() { return document.visibilityState !== 'hidden' && !panelOpen; };
+	var clips = BraxomelClipPanel.Panel(program, version, api, say, function(open) {
+		panelOpen = open;
+		give({focus: focused()});
+	});
 	var kept = BraxomelKept.Kept(BraxomelStore.Recordings(), {watch: watch, share: share, clip: clips.ofKept, say: say,
 		listed: function() { api.listed++; }});
 	var note = BraxomelNote.Note(settings, reducedMotion, begin);
@@ -265,9 +272,8 @@
 		document.addEventListener('touchmove', function(e) {
 			if (root.classList.contains('with-keys')) e.preventDefault();
 		}, {passive: false});
-		// A hidden tab is the browser's counterpart of a window that lost its focus.
 		document.addEventListener('visibilitychange', function() {
-			give({focus: document.visibilityState !== 'hidden'});
+			give({focus: focused()});
 			// A game that goes on is kept as far as it went, in case the tab is closed.
 			var r = current();
 			if (document.visibilityState === 'hidden' && r && !r.ended && played(r)) kept.keep(r, runs.recording(r));

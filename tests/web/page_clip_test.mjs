@@ -2,8 +2,9 @@
 // in (engines.mjs): a kept game's MP4 and WebM decoded by ffprobe as the
 // native export's frames; its GIF the native export's bytes; a link's clip
 // of the 30 s up to the frame watched; a cancel that leaves nothing; Share
-// where the browser says it takes files; and the muxer fetched only for a
-// clip, then kept by the worker for a clip made offline. A format the
+// where the browser says it takes files; the game paused behind the panel;
+// and the muxer fetched only for a clip, then kept by the worker for a clip
+// made offline. A format the
 // engine cannot encode must be offered with its reason, and its checks are
 // skipped saying so.
 //   node page_clip_test.mjs WEB_DIR NATIVE_BRAXOMEL GOLDEN_DIR [chromium|firefox|webkit]
@@ -215,6 +216,21 @@ test('where the browser takes files to share, Share hands it the clip\'s file; t
 	await waitFor(tab, () => shared.length === 1);
 	assert.deepEqual(await tab.evaluate(() => shared[0]), {name: made.name, type: 'image/gif', size: made.size, isFile: true,
 		title: `BRAXOMEL: ${made.name}`});
+	await closePage(tab);
+});
+
+test('the panel opened during a game pauses it, as a window that lost its focus; closed, the game goes on', async () => {
+	const tab = await suite.open('?clock=30000');
+	await click(tab, '#stage');
+	await waitFor(tab, () => braxomel.frame >= 20 && !document.getElementById('clip-open').disabled);
+	await openPanel(tab, '#clip-open');
+	assert.equal(await tab.evaluate(() => document.getElementById('clip-what').textContent), 'The last 30 s of this game.');
+	await waitFor(tab, () => document.title === 'BRAXOMEL (paused)');
+	const paused = await tab.evaluate(() => ({frame: braxomel.frame, polls: braxomel.polls}));
+	await waitFor(tab, p => braxomel.polls >= p + 10, paused.polls);
+	assert.equal(await tab.evaluate(() => braxomel.frame), paused.frame, 'a frame passed behind the panel');
+	await click(tab, '#clip-cancel');
+	await waitFor(tab, f => braxomel.frame >= f + 5 && document.title === 'BRAXOMEL', paused.frame);
 	await closePage(tab);
 });
 

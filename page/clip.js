@@ -41,11 +41,12 @@ var BraxomelClip = (function() {
 	}
 
 	// program: BraxomelProgram.Program(); version: the build's; job: {text
-	// (the recording) or link (a link's fragment, as --script takes it), when (ms it was played, or null), format ('mp4',
-	// 'webm' or 'gif'), quality ('share' or 'high'), to (the frame the clip
-	// ends at, or null: the game's end)}; progress(frame, frames): frame
-	// number frame of frames (0: not known) is made. Returns {done: a
-	// promise of the File, or of null once cancelled; cancel()}.
+	// (the recording) or link (a link's fragment, as --script takes it),
+	// when (ms it was played, or null), format ('mp4', 'webm' or 'gif'),
+	// quality ('share' or 'high'), to (the frame the clip ends at, or null:
+	// the game's end)}; progress(frame, frames): frame number frame of
+	// frames (0: not known) is made. Returns {done: a promise of the File,
+	// or of null once cancelled; cancel()}.
 	function make(program, version, job, progress) {
 		var cancelled = false, video = null, blob = null, said = [];
 		var frames = 0, fps = 35;

@@ -27,6 +27,7 @@
 		timing: {},  // ms from the page's navigation: firstFrame, its first picture
 		persisted: null,  // whether the browser promised to keep what the page stored
 		listed: 0,  // how often the kept games were listed
+		laidOut: false,  // the settings and the kept games are filled in
 	};
 	window.braxomel = api;
 	var bar = BraxomelBar.Bar(api);
@@ -37,6 +38,7 @@
 		element('served').hidden = false;
 		element('app').hidden = true;
 		bar.state('');
+		api.laidOut = true;
 		return;
 	}
 
@@ -306,9 +308,14 @@
 	function load() {
 		sizeToViewport();
 		listen();
-		settings.show();
+		// The settings and the kept games fill in once the program and the
+		// store answer, moving what is below them; then the page is laid out.
+		var laidOut = function() { api.laidOut = true; };
+		Promise.all([settings.show(), kept.show()]).then(laidOut, function(error) {
+			laidOut();
+			throw error;
+		});
 		BraxomelKeys.Panel(element('bindings'), keys, program.spare);
-		kept.show();
 		install();
 		if (flag('bench')) {
 			note.hide();

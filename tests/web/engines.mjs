@@ -112,13 +112,15 @@ export function spot(tab, selector, fx = 0.5, fy = 0.5) {
 	}, selector, [fx, fy]);
 }
 
-// Until the element stays where it is for two frames with its point on top
-// of everything: the page lays itself out again as it starts (the bar and
-// the notes fill in), and a click aimed before that lands elsewhere.
+// Until the page is laid out (its settings and kept games filled in, which
+// moves what is below them, as late as a busy machine answers) and the
+// element stays where it is for two frames with its point on top of
+// everything: the page lays itself out again as it starts (the bar and the
+// notes fill in), and a click aimed before that lands elsewhere.
 async function settled(tab, selector, fx = 0.5, fy = 0.5) {
 	await waitFor(tab, async ([s, f]) => {
 		const e = document.querySelector(s);
-		if (!e) return false;
+		if (!e || (window.braxomel && !window.braxomel.laidOut)) return false;
 		e.scrollIntoView({block: 'nearest', inline: 'nearest'});
 		const before = JSON.stringify(e.getBoundingClientRect());
 		for (let i = 0; i < 2; i++) await new Promise(resolve => requestAnimationFrame(resolve));

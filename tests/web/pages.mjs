@@ -3,15 +3,13 @@
 // and its uncaught errors fail the test that opened it.
 import assert from 'node:assert/strict';
 
-// viewport; touch: a touch screen of five fingers, as a phone or a
-// tablet; permissions: the page's, as the browser grants them; before:
-// run in each document before the page's own scripts.
-export async function openOwnPage(suite, address, {viewport = {width: 1000, height: 760}, touch = false,
-	permissions = [], before = null} = {}) {
-	const context = await suite.browser.createBrowserContext();
-	await context.overridePermissions(suite.server.url.slice(0, -1), permissions);
+// A tab of context (a browser, or a context of it) on address, among the
+// suite's open tabs. viewport; touch: a touch screen of five fingers, as a
+// phone or a tablet; before: run in each document before the page's own
+// scripts.
+export async function openPageIn(suite, context, address, {viewport = {width: 1000, height: 760}, touch = false,
+	before = null} = {}) {
 	const page = await context.newPage();
-	page.context = context;
 	suite.openPages.add(page);
 	page.cdp = await page.createCDPSession();
 	await page.setViewport({...viewport, isMobile: touch, hasTouch: touch});
@@ -20,6 +18,16 @@ export async function openOwnPage(suite, address, {viewport = {width: 1000, heig
 	page.on('pageerror', error => page.errors.push(error.message));
 	if (before) await page.evaluateOnNewDocument(before);
 	await page.goto(address);
+	return page;
+}
+
+// A tab of a context of its own; permissions: the page's, as the browser
+// grants them; the rest as openPageIn's.
+export async function openOwnPage(suite, address, {permissions = [], ...options} = {}) {
+	const context = await suite.browser.createBrowserContext();
+	await context.overridePermissions(suite.server.url.slice(0, -1), permissions);
+	const page = await openPageIn(suite, context, address, options);
+	page.context = context;
 	return page;
 }
 

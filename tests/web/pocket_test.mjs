@@ -13,26 +13,17 @@ import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 
+import {openPageIn} from './pages.mjs';
 import {runNative, serve} from './support.mjs';
 import {browserSuite, kLong, keysOf, playShortGame, test, waitFor, waitForEnd, waitForFrame, waitFrames, waitFramesOrEnd} from './suite.mjs';
 
 const suite = browserSuite(import.meta.url);
-const {webDir, native, work, openPages, closePage} = suite;
+const {webDir, native, work, closePage} = suite;
 const sourceDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
 // A new tab; touch: a touch screen of five fingers, as a phone or a tablet.
-async function openPage(query, {viewport = {width: 1000, height: 760}, touch = false, base = suite.server.url,
-	context = suite.browser, before: prepare} = {}) {
-	const page = await context.newPage();
-	openPages.add(page);
-	page.cdp = await page.createCDPSession();
-	await page.setViewport({...viewport, isMobile: touch, hasTouch: touch});
-	if (touch) await page.cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
-	page.errors = [];
-	page.on('pageerror', error => page.errors.push(error.message));
-	if (prepare) await page.evaluateOnNewDocument(prepare);
-	await page.goto(base + query);
-	return page;
+function openPage(query, {base = suite.server.url, context = suite.browser, ...options} = {}) {
+	return openPageIn(suite, context, base + query, options);
 }
 
 const recorded = async page => keysOf(await page.evaluate(() => braxomel.recording()));
